@@ -1,0 +1,97 @@
+// kaloa-beach: the game. See --help for the options.
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "app/AppDelegate.h"
+#include "app/CommandLine.h"
+#include "app/Replay.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/AssetAudit.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Settings.h"
+#include "engine/platform/Store.h"
+
+namespace {
+
+std::string exeDir() {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    std::string p(buf, static_cast<size_t>(n));
+    return p.substr(0, p.rfind('/'));
+}
+
+int runReplay(const std::string& file) {
+    ReplayRunner runner(layoutJson);
+    bool ok;
+    if (file == "-") {
+        // Answers go to stdout; keep everything else off it.
+        ok = runner.run(std::cin, true);
+    } else {
+        std::ifstream in(file);
+        if (!in) {
+            std::fprintf(stderr, "kaloa-beach: cannot read replay file %s\n", file.c_str());
+            return 1;
+        }
+        ok = runner.run(in, false);
+    }
+    std::string missing = eng::AssetAudit::report();
+    if (!missing.empty()) std::fprintf(stderr, "missing assets:\n%s", missing.c_str());
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto opts = parseCommandLine(argc, argv, error);
+    if (!opts) {
+        std::fprintf(stderr, "kaloa-beach: %s\n", error.c_str());
+        return 2;
+    }
+    if (opts->help) {
+        std::fputs(commandLineHelp(), stdout);
+        return 0;
+    }
+    if (opts->seed) eng::setRandomSeed(*opts->seed);
+
+    auto& files = eng::FileUtils::shared();
+    files.setWritablePath(opts->dataDir.empty() ? eng::FileUtils::defaultWritablePath() : opts->dataDir);
+    if (!eng::Store::shared().open(files.writablePath())) {
+        std::fprintf(stderr, "kaloa-beach: cannot open the store in %s\n", files.writablePath().c_str());
+        return 1;
+    }
+    if (opts->dumpStore) {
+        std::cout << eng::Store::shared().toJson() << std::endl;
+        return 0;
+    }
+    std::string config = opts->configFile.empty() ? exeDir() + "/kaloa.conf" : opts->configFile;
+    if (!eng::Settings::shared().load(config)) {
+        std::fprintf(stderr, "kaloa-beach: cannot read settings file %s\n", config.c_str());
+        return 1;
+    }
+
+    if (!opts->app.headless && opts->replayFile.empty() && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "kaloa-beach: no display found; use --headless with --replay FILE to run without one\n");
+        return 1;
+    }
+    if (opts->app.headless && opts->replayFile.empty()) {
+        std::fprintf(stderr, "kaloa-beach: --headless needs --replay FILE (the script to play)\n");
+        return 2;
+    }
+
+    AppDelegate delegate;
+    auto& app = eng::Application::shared();
+    if (!app.start(&delegate, opts->app)) {
+        app.shutdown();
+        return 1;
+    }
+    int status = opts->replayFile.empty() ? app.runLoop() : runReplay(opts->replayFile);
+    app.shutdown();
+    eng::Store::shared().close();
+    return status;
+}

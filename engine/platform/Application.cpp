@@ -1,0 +1,188 @@
+#include "engine/platform/Application.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+#include "engine/core/Director.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+
+namespace eng {
+
+namespace {
+std::mt19937& rng() {
+    static std::mt19937 g(5489u);
+    return g;
+}
+unsigned g_seed = 5489u;
+}  // namespace
+
+unsigned randomSeed() { return g_seed; }
+void setRandomSeed(unsigned seed) {
+    g_seed = seed;
+    rng().seed(seed);
+    std::srand(seed);
+}
+int randomInt(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng()); }
+float randomFloat01() { return std::uniform_real_distribution<float>(0.f, 1.f)(rng()); }
+
+Application& Application::shared() {
+    static Application* a = new Application();
+    return *a;
+}
+
+bool Application::start(ApplicationDelegate* delegate, const AppOptions& options) {
+    delegate_ = delegate;
+    options_ = options;
+    if (options_.headless) {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        std::fprintf(stderr, "kaloa-beach: SDL cannot start: %s\n", SDL_GetError());
+        return false;
+    }
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    if (delegate_) delegate_->initSurfaceAttributes();
+    const int fw = options_.device.frameWidth, fh = options_.device.frameHeight;
+    bool ok = options_.headless ? Renderer::shared().initHeadless(fw, fh)
+                                : Renderer::shared().initWindow("Q417Kaloa", fw, fh, options_.windowScale);
+    if (!ok) return false;
+    started_ = true;
+    if (delegate_ && !delegate_->applicationDidFinishLaunching()) return false;
+    // The first scene starts with the first frame.
+    return true;
+}
+
+void Application::setIoWait(std::function<void()> waitOnce, std::function<bool()> busy) {
+    ioWaitOnce_ = std::move(waitOnce);
+    ioBusy_ = std::move(busy);
+}
+
+void Application::stepFrame() {
+    // Virtual time never outruns outstanding I/O: each request is bounded by its own timeout.
+    if (ioBusy_ && ioWaitOnce_ && ioBusy_()) ioWaitOnce_();
+    double dt = Director::shared().getAnimationInterval();
+    virtualTime_ += dt;
+    Director::shared().mainLoop(static_cast<float>(dt));
+}
+
+void Application::renderFrame() {
+    if (Renderer::shared().isReady()) Director::shared().drawScene(Renderer::shared());
+}
+
+void Application::injectTouch(TouchPhase phase, Vec2 p, int id) { TouchDispatcher::shared().dispatch(phase, id, p); }
+
+void Application::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    TouchDispatcher::shared().cancelAll();
+    if (delegate_) delegate_->applicationDidEnterBackground();
+}
+
+void Application::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    if (delegate_) delegate_->applicationWillEnterForeground();
+}
+
+std::string Application::getCurrentLanguageCode() const {
+    std::string lang = options_.language;
+    if (lang.empty()) {
+        for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+            const char* v = std::getenv(var);
+            if (v && *v) {
+                lang = v;
+                break;
+            }
+        }
+    }
+    if (lang.empty() || lang == "C" || lang == "POSIX") return "en";
+    // "ja_JP.UTF-8" -> "ja"
+    size_t cut = lang.find_first_of("_.-@");
+    return lang.substr(0, cut);
+}
+
+void Application::handleEvent(const SDL_Event& e) {
+    Renderer& r = Renderer::shared();
+    auto toDesign = [&](int x, int y) {
+        // Window points to output pixels (they differ on high-density screens).
+        int ww = 1, wh = 1, ow = 1, oh = 1;
+        SDL_GetWindowSize(r.window(), &ww, &wh);
+        SDL_GetRendererOutputSize(r.sdl(), &ow, &oh);
+        return r.pixelToDesign(x * static_cast<float>(ow) / ww, y * static_cast<float>(oh) / wh);
+    };
+    switch (e.type) {
+        case SDL_QUIT: Director::shared().end(); break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && !background_) {
+                mouseDown_ = true;
+                injectTouch(TouchPhase::Began, toDesign(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (mouseDown_) injectTouch(TouchPhase::Moved, toDesign(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                mouseDown_ = false;
+                injectTouch(TouchPhase::Ended, toDesign(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+                TouchDispatcher::shared().dispatchBackKey();
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                enterBackground();
+            else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+                enterForeground();
+            break;
+        default: break;
+    }
+}
+
+int Application::runLoop() {
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    while (!Director::shared().isEnded()) {
+        SDL_Event e;
+        bool idle = background_ || !Director::shared().isAnimating();
+        if (idle) {
+            // Nothing runs in the background: wait for the window to come back.
+            if (SDL_WaitEventTimeout(&e, 100)) handleEvent(e);
+            last = SDL_GetPerformanceCounter();
+            continue;
+        }
+        while (SDL_PollEvent(&e)) handleEvent(e);
+        Uint64 now = SDL_GetPerformanceCounter();
+        double dt = static_cast<double>(now - last) / freq;
+        last = now;
+        if (dt > 0.1) dt = 0.1;  // a long stall must not jump timers far ahead
+        Director::shared().mainLoop(static_cast<float>(dt));
+        renderFrame();
+        double interval = Director::shared().getAnimationInterval();
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+        if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000));
+    }
+    return 0;
+}
+
+void Application::shutdown() {
+    if (!started_) return;
+    Director::shared().reset();
+    TextureCache::shared().removeAll();
+    ReleasePool::shared().drain();
+    Renderer::shared().shutdown();
+    IMG_Quit();
+    SDL_Quit();
+    started_ = false;
+}
+
+}  // namespace eng

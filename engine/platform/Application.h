@@ -1,0 +1,89 @@
+#pragma once
+#include <SDL.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/core/Types.h"
+#include "engine/input/Touch.h"
+
+namespace eng {
+
+// Target platform codes as the game sees them.
+enum class Platform : int { Android = 3, IPhone = 4, IPad = 5, Other = 0 };
+
+struct DeviceProfile {
+    int platformCode = static_cast<int>(Platform::Android);
+    int frameWidth = 1080;
+    int frameHeight = 1920;
+};
+
+struct AppOptions {
+    DeviceProfile device;
+    float windowScale = 0.f;  // 0: fit the screen
+    bool headless = false;
+    std::string language;     // device language override ("ja", "fr", ...); empty: the desktop's locale
+    std::string version = "1.0.0";
+};
+
+// The game's hooks into the application's life.
+class ApplicationDelegate {
+public:
+    virtual ~ApplicationDelegate() = default;
+    virtual void initSurfaceAttributes() {}
+    virtual bool applicationDidFinishLaunching() = 0;
+    virtual void applicationDidEnterBackground() {}
+    virtual void applicationWillEnterForeground() {}
+};
+
+class Application {
+public:
+    static Application& shared();
+
+    // Opens SDL (window or headless surface), then runs the delegate's launch.
+    bool start(ApplicationDelegate* delegate, const AppOptions& options);
+    // Windowed: events and frames until the director ends. Returns the exit status.
+    int runLoop();
+    // One frame of virtual time (headless and tests): waits for outstanding I/O first.
+    void stepFrame();
+    void renderFrame();  // draws the current state (headless: on demand)
+    void shutdown();
+
+    void injectTouch(TouchPhase phase, Vec2 designPoint, int id = 0);
+    void enterBackground();
+    void enterForeground();
+    bool isInBackground() const { return background_; }
+
+    int getTargetPlatform() const { return options_.device.platformCode; }
+    Size getFrameSize() const {
+        return {static_cast<float>(options_.device.frameWidth), static_cast<float>(options_.device.frameHeight)};
+    }
+    bool isHeadless() const { return options_.headless; }
+    // Two-letter language code of the device ("ja", "zh", "en", ...).
+    std::string getCurrentLanguageCode() const;
+    const std::string& getVersion() const { return options_.version; }
+    double virtualTime() const { return virtualTime_; }
+
+    // A wait for outstanding I/O before a headless frame: returns once nothing is in
+    // flight that could still answer within its own timeout.
+    void setIoWait(std::function<void()> waitOnce, std::function<bool()> busy);
+
+private:
+    void handleEvent(const SDL_Event& e);
+    ApplicationDelegate* delegate_ = nullptr;
+    AppOptions options_;
+    bool started_ = false;
+    bool background_ = false;
+    bool mouseDown_ = false;
+    double virtualTime_ = 0;
+    std::function<void()> ioWaitOnce_;
+    std::function<bool()> ioBusy_;
+};
+
+// Process-wide random source; --seed fixes it for replays and tests.
+unsigned randomSeed();
+void setRandomSeed(unsigned seed);
+int randomInt(int lo, int hi);  // inclusive
+float randomFloat01();
+
+}  // namespace eng

@@ -1,0 +1,59 @@
+#pragma once
+#include <SDL.h>
+
+#include <string>
+
+#include "engine/core/Types.h"
+
+namespace eng {
+
+enum class BlendMode { Alpha, Additive, None };
+
+// Draws in design units (origin lower left, y up) onto an SDL renderer, scaled with the
+// show-all policy: uniform scale, the rest of the surface left as black borders. This is
+// the one place where design units become pixels and back.
+class Renderer {
+public:
+    static Renderer& shared();
+
+    bool initWindow(const std::string& title, int frameW, int frameH, float windowScale);
+    bool initHeadless(int frameW, int frameH);
+    void shutdown();
+    bool isReady() const { return sdl_ != nullptr; }
+    bool isHeadless() const { return surface_ != nullptr; }
+
+    void setDesignSize(Size design);
+    Size designSize() const { return design_; }
+    // Letterboxed design area in output pixels, and pixels per design unit.
+    SDL_Rect viewport() const;
+    float scale() const;
+    Vec2 pixelToDesign(float px, float py) const;
+    Vec2 designToPixel(Vec2 p) const;
+
+    void beginFrame();
+    void endFrame();  // presents a window; nothing for headless
+
+    void drawTexture(SDL_Texture* tex, const SDL_Rect& src, Size size, const Affine& world, Color3B color,
+                     uint8_t opacity, BlendMode blend = BlendMode::Alpha);
+    void fillQuad(const Affine& world, Size size, Color4B color);
+
+    // Offscreen drawing (clipping masks): the subtree draws into `target` with the same
+    // transform; restore with popTarget().
+    void pushTarget(SDL_Texture* target);
+    void popTarget();
+
+    SDL_Surface* readPixels();  // caller frees; the current frame
+    bool savePNG(const std::string& path);
+    SDL_Renderer* sdl() const { return sdl_; }
+    SDL_Window* window() const { return window_; }
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    Size design_{750, 1334};
+    int targetDepth_ = 0;
+    SDL_Texture* previousTarget_ = nullptr;
+};
+
+}  // namespace eng
