@@ -7,9 +7,10 @@ namespace eng {
 void Action::startWithTarget(Node* target) {
     target_ = target;
     elapsed_ = 0;
+    stopped_ = false;
 }
 
-void Action::stop() {}
+void Action::stop() { stopped_ = true; }
 
 void IntervalAction::startWithTarget(Node* target) {
     Action::startWithTarget(target);

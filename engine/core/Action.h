@@ -27,6 +27,7 @@ protected:
     Node* target_ = nullptr;
     double elapsed_ = 0;
     int tag_ = -1;
+    bool stopped_ = false;  // stopped from outside (its node was cleaned up)
 };
 
 // Runs over a duration and maps progress 0..1 to its effect.

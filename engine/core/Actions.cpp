@@ -73,6 +73,7 @@ void Sequence::startWithTarget(Node* target) {
 }
 
 void Sequence::stop() {
+    Action::stop();
     if (index_ < actions_.size() && childStarted_) actions_[index_]->stop();
 }
 
@@ -87,6 +88,7 @@ void Sequence::advanceTo(double t) {
             childStarted_ = true;
         }
         a->advanceTo(t - offsets_[index_]);
+        if (stopped_) break;  // a callback removed our node
         if (!a->isDone()) break;
         a->stop();
         ++index_;
@@ -116,6 +118,7 @@ void Spawn::startWithTarget(Node* target) {
 }
 
 void Spawn::stop() {
+    Action::stop();
     for (Action* a : actions_) a->stop();
 }
 
@@ -148,7 +151,10 @@ void Repeat::startWithTarget(Node* target) {
     inner_->startWithTarget(target);
 }
 
-void Repeat::stop() { inner_->stop(); }
+void Repeat::stop() {
+    Action::stop();
+    inner_->stop();
+}
 
 void Repeat::advanceTo(double t) {
     elapsed_ = t;
@@ -156,7 +162,7 @@ void Repeat::advanceTo(double t) {
     double d = inner_->getDuration();
     while (!done_) {
         inner_->advanceTo(t - d * cycle_);
-        if (!inner_->isDone()) break;
+        if (stopped_ || !inner_->isDone()) break;
         inner_->stop();
         if (++cycle_ >= times_) {
             done_ = true;
@@ -182,7 +188,10 @@ void RepeatForever::startWithTarget(Node* target) {
     inner_->startWithTarget(target);
 }
 
-void RepeatForever::stop() { inner_->stop(); }
+void RepeatForever::stop() {
+    Action::stop();
+    inner_->stop();
+}
 
 void RepeatForever::advanceTo(double t) {
     elapsed_ = t;
@@ -190,7 +199,7 @@ void RepeatForever::advanceTo(double t) {
     double d = inner_->getDuration();
     for (int guard = 0; guard < 1000; ++guard) {
         inner_->advanceTo(t - cycleStart_);
-        if (!inner_->isDone()) break;
+        if (stopped_ || !inner_->isDone()) break;
         inner_->stop();
         cycleStart_ += d;
         inner_->startWithTarget(target_);
@@ -344,7 +353,10 @@ void EaseAction::startWithTarget(Node* t) {
     IntervalAction::startWithTarget(t);
     inner_->startWithTarget(t);
 }
-void EaseAction::stop() { inner_->stop(); }
+void EaseAction::stop() {
+    Action::stop();
+    inner_->stop();
+}
 void EaseAction::update(float p) {
     float v = p;
     switch (kind_) {

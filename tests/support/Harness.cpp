@@ -1,0 +1,115 @@
+#include "support/Harness.h"
+
+#include <SDL.h>
+
+#include <functional>
+
+#include "app/AppDelegate.h"
+#include "app/Replay.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/AssetAudit.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Store.h"
+#include "engine/render/Renderer.h"
+
+namespace testing_support {
+
+namespace {
+
+class EngineOnly : public eng::ApplicationDelegate {
+public:
+    bool applicationDidFinishLaunching() override {
+        eng::Size s{750, 1334};
+        eng::Director::shared().setDesignResolution(s);
+        eng::Renderer::shared().setDesignSize(s);
+        return true;
+    }
+};
+
+eng::Node* frontMost(eng::Node* n, const std::function<bool(eng::Node*)>& match) {
+    if (!n || !n->isVisible()) return nullptr;
+    n->sortChildren();
+    eng::Node* found = nullptr;
+    const auto& kids = n->getChildren();
+    size_t i = 0;
+    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i)
+        if (auto* f = frontMost(kids[i], match)) found = f;
+    if (match(n)) found = n;
+    for (; i < kids.size(); ++i)
+        if (auto* f = frontMost(kids[i], match)) found = f;
+    return found;
+}
+
+}  // namespace
+
+HeadlessApp::HeadlessApp(eng::DeviceProfile device, bool withDelegate) {
+    eng::Store::shared().close();
+    eng::AssetAudit::clear();
+    auto& files = eng::FileUtils::shared();
+    files.clearSearchPaths();
+    files.setResourceRoot(KALOA_RESOURCES_DIR);
+    if (withDelegate) delegate_ = std::make_unique<AppDelegate>();
+    else delegate_ = std::make_unique<EngineOnly>();
+    eng::AppOptions opts;
+    opts.device = device;
+    opts.headless = true;
+    opts.language = "en";
+    eng::setRandomSeed(1);
+    eng::Application::shared().start(delegate_.get(), opts);
+    frames(1);  // the first scene starts with the first frame
+}
+
+HeadlessApp::~HeadlessApp() {
+    eng::Application::shared().shutdown();
+    eng::Store::shared().close();
+}
+
+void HeadlessApp::frames(int n) {
+    for (int i = 0; i < n; ++i) eng::Application::shared().stepFrame();
+}
+
+void HeadlessApp::seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
+
+void HeadlessApp::press(eng::TouchPhase phase, float x, float y) {
+    eng::Application::shared().injectTouch(phase, {x, y});
+    frames(1);
+}
+
+void HeadlessApp::tap(float x, float y) {
+    press(eng::TouchPhase::Began, x, y);
+    press(eng::TouchPhase::Ended, x, y);
+}
+
+eng::Node* HeadlessApp::findNode(const std::string& name) const {
+    return frontMost(eng::Director::shared().getRunningScene(),
+                     [&](eng::Node* n) { return n->getName() == name; });
+}
+
+bool HeadlessApp::tapNode(const std::string& name) {
+    eng::Node* n = findNode(name);
+    if (!n) return false;
+    eng::Rect b = n->getWorldBoundingBox();
+    tap(b.midX(), b.midY());
+    return true;
+}
+
+std::string HeadlessApp::runningLayerClass() const { return runningLayerClassName(); }
+
+HeadlessApp::Rgb HeadlessApp::pixelAt(float x, float y) {
+    eng::Application::shared().renderFrame();
+    SDL_Surface* s = eng::Renderer::shared().readPixels();
+    if (!s) return {-1, -1, -1};
+    eng::Vec2 p = eng::Renderer::shared().designToPixel({x, y});
+    int px = static_cast<int>(p.x), py = static_cast<int>(p.y);
+    Rgb out{-1, -1, -1};
+    if (px >= 0 && py >= 0 && px < s->w && py < s->h) {
+        Uint32 v = static_cast<Uint32*>(s->pixels)[py * (s->pitch / 4) + px];
+        Uint8 r, g, b;
+        SDL_GetRGB(v, s->format, &r, &g, &b);
+        out = {r, g, b};
+    }
+    SDL_FreeSurface(s);
+    return out;
+}
+
+}  // namespace testing_support
