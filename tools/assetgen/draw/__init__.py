@@ -1,0 +1,1 @@
+"""Shared drawing helpers for picture generators (cairo): palette, shapes, text."""
