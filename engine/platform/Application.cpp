@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <random>
 
+#include "engine/audio/AudioManager.h"
 #include "engine/core/Director.h"
+#include "engine/net/HttpClient.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
@@ -54,6 +56,11 @@ bool Application::start(ApplicationDelegate* delegate, const AppOptions& options
                                 : Renderer::shared().initWindow("Q417Kaloa", fw, fh, options_.windowScale);
     if (!ok) return false;
     started_ = true;
+    AudioManager::shared().init(options_.headless);
+    auto& director = Director::shared();
+    director.addFrameHook("http", [](float) { HttpClient::shared().dispatch(); });
+    director.addFrameHook("audio", [](float dt) { AudioManager::shared().update(dt); });
+    setIoWait([] { HttpClient::shared().waitForAny(60000); }, [] { return HttpClient::shared().inFlight() > 0; });
     if (delegate_ && !delegate_->applicationDidFinishLaunching()) return false;
     // The first scene starts with the first frame.
     return true;
@@ -66,7 +73,7 @@ void Application::setIoWait(std::function<void()> waitOnce, std::function<bool()
 
 void Application::stepFrame() {
     // Virtual time never outruns outstanding I/O: each request is bounded by its own timeout.
-    if (ioBusy_ && ioWaitOnce_ && ioBusy_()) ioWaitOnce_();
+    if (options_.headless && ioBusy_ && ioWaitOnce_ && ioBusy_()) ioWaitOnce_();
     double dt = Director::shared().getAnimationInterval();
     virtualTime_ += dt;
     Director::shared().mainLoop(static_cast<float>(dt));
@@ -177,6 +184,8 @@ int Application::runLoop() {
 void Application::shutdown() {
     if (!started_) return;
     Director::shared().reset();
+    HttpClient::shared().shutdown();
+    AudioManager::shared().shutdown();
     TextureCache::shared().removeAll();
     ReleasePool::shared().drain();
     Renderer::shared().shutdown();
