@@ -13,25 +13,6 @@ using eng::HttpRequest;
 using eng::HttpResponse;
 using Clock = std::chrono::steady_clock;
 
-// A socket that listens but never accepts: the kernel completes the handshake,
-// the request is sent and no byte ever comes back.
-struct SilentListener {
-    int fd = -1;
-    int port = 0;
-    SilentListener() {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(fd, 4);
-        socklen_t len = sizeof a;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-    }
-    ~SilentListener() { ::close(fd); }
-};
-
 int closedPort() {
     SilentListener l;
     return l.port;  // closed again when `l` goes away

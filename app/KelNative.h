@@ -1,0 +1,49 @@
+#pragma once
+#include <functional>
+#include <string>
+
+// What the game asks of the platform side: opening addresses outside the game,
+// a web view and a full-screen video over it. Every operation goes through the
+// activity bridge the way a native caller does on the phone; a method the
+// bridge does not know makes the call do nothing.
+class KelNative {
+public:
+    static void openUrl(const std::string& url);
+    // The store page opens outside the game, like any address.
+    static void showReview(const std::string& url);
+    // Height and top offset in design units.
+    static void showWebView(const std::string& url, float height, float top);
+    static void removeWebView();
+
+    // Full-screen video over the game until removeVideo(); size and vertical
+    // centre in design units. Handled by whatever registered the video hooks.
+    static void playVideo();
+    static void playVideo(const std::string& name, float height, float centreY);
+    static void playVideoURL(const std::string& url, float height, float centreY);
+    static void removeVideo();
+    // Playing time in seconds of the movie at `url`; 0 when it cannot be read, so a
+    // caller waiting for it goes on at once.
+    static float getVideoUrlTime(const std::string& url);
+
+    // Registration point for the video player. A hook left empty only records the
+    // request in videoState().
+    struct VideoHooks {
+        std::function<void()> playDefault;
+        std::function<void(const std::string& name, float height, float centreY)> playFile;
+        std::function<void(const std::string& url, float height, float centreY)> playUrl;
+        std::function<void()> remove;
+    };
+    static void setVideoHooks(VideoHooks hooks);
+
+    struct VideoState {
+        bool playing = false;
+        bool fromUrl = false;
+        std::string source;  // file name or address; "" for the default video
+        float height = 0, centreY = 0;
+    };
+    static const VideoState& videoState();
+
+private:
+    static void callActivity(const char* method, const char* signature, const std::string* text,
+                             const float* floats, int floatCount);
+};
