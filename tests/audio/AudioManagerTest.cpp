@@ -26,6 +26,8 @@ public:
     static inline bool haveOgg = false;
 
     void SetUp() override {
+        // The device cases use SDL's dummy output, never real hardware.
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         dir = fs::temp_directory_path() / ("kaloa-audio-" + std::to_string(::getpid()));
         fs::create_directories(dir);
         writeToneWav((dir / "beep.wav").string(), 0.25);
