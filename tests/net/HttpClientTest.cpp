@@ -26,6 +26,16 @@ protected:
         server.route("/ok", [](const Req& req) { return Reply{200, "hello " + req.header("x-probe")}; });
         server.route("/missing", [](const Req&) { return Reply{404, "not here"}; });
         server.route("/broken", [](const Req&) { return Reply{500, ""}; });
+        server.route("/moved", [](const Req&) {
+            Reply r{302, ""};
+            r.headers = {"Location: /ok"};
+            return r;
+        });
+        server.route("/tofile", [](const Req&) {
+            Reply r{302, ""};
+            r.headers = {"Location: file:///etc/hostname"};
+            return r;
+        });
         server.route("/big", [](const Req&) { return Reply{200, std::string(5000, 'x')}; });
         // No Content-Length: the cap must hold while the body streams in.
         server.route("/bigchunked", [](const Req&) {
@@ -67,6 +77,8 @@ TEST_F(HttpClientTest, RepliesAndFailuresAreReportedAsSuch) {
         {"success", server.url("/ok"), true, 200, "hello ", false},
         {"not found", server.url("/missing"), false, 404, "not here", false},
         {"server error", server.url("/broken"), false, 500, "", false},
+        {"redirect followed", server.url("/moved"), true, 200, "hello ", false},
+        {"redirect off http", server.url("/tofile"), false, 302, "", true},
         {"refused", "http://127.0.0.1:" + std::to_string(closedPort()) + "/ok", false, 0, "", true},
         {"not http", "file:///etc/hostname", false, 0, "", true},
     };
