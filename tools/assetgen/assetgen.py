@@ -65,6 +65,11 @@ class Context:
         return os.path.join(self.src, *parts)
 
 
+def search_folders():
+    with open(os.path.join(HERE, "search_paths.txt"), encoding="utf-8") as f:
+        return [l.strip() for l in f if l.strip() and not l.startswith("#")]
+
+
 def load_generators(gen_dir, only_modules=None):
     mods = []
     for fn in sorted(os.listdir(gen_dir)):
@@ -117,19 +122,23 @@ def stamp_path(out, output):
     return os.path.join(out, ".stamps", output.replace("/", "__") + ".stamp")
 
 
+_WORKER_JOBS = {}
+
+
 def _run_job(args):
     """Runs in a worker process: rebuilds the generator module, then the job."""
     gen_dir, src, out, ffmpeg, modname, output = args
     ctx = Context(src, out, ffmpeg)
-    mods = load_generators(gen_dir, {modname})
-    job = None
-    for _, _, mod in mods:
-        if not hasattr(mod, "jobs"):
-            continue
-        for j in mod.jobs(ctx):
-            if j.output.replace(os.sep, "/") == output:
-                job = j
-                break
+    # A worker loads each generator module and lists its jobs once, not per job.
+    table = _WORKER_JOBS.get(modname)
+    if table is None:
+        table = {}
+        for _, _, mod in load_generators(gen_dir, {modname}):
+            if hasattr(mod, "jobs"):
+                for j in mod.jobs(ctx):
+                    table[j.output.replace(os.sep, "/")] = j
+        _WORKER_JOBS[modname] = table
+    job = table.get(output)
     if job is None:
         raise BuildError("job %s vanished from %s" % (output, modname))
     final = os.path.join(out, output)
@@ -187,6 +196,7 @@ def main(argv=None):
         if not hasattr(mod, "jobs"):
             with open(path, "rb") as f:
                 shared.append(name.encode() + f.read())
+    folders = set(search_folders())
     all_jobs = []
     seen = {}
     for name, path, mod in mods:
@@ -201,6 +211,10 @@ def main(argv=None):
             print("assetgen: %s.jobs() failed: %s" % (name, e), file=sys.stderr)
             return 1
         for j in js:
+            if os.path.dirname(j.output) not in folders:
+                print("assetgen: %s (generator %s) is not in a search folder of the game "
+                      "(tools/assetgen/search_paths.txt)" % (j.output, name), file=sys.stderr)
+                return 1
             if j.output in seen:
                 print("assetgen: output %s is made by both %s and %s"
                       % (j.output, seen[j.output], name), file=sys.stderr)
