@@ -164,6 +164,8 @@ def main(argv=None):
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     ap.add_argument("--only", action="append", default=[],
                     help="glob on output names (repeatable)")
+    ap.add_argument("--generator", action="append", default=[],
+                    help="load only this generator module (repeatable; helpers are always loaded)")
     ap.add_argument("--list", action="store_true", help="print job outputs and exit")
     ap.add_argument("--force", action="store_true", help="ignore stamps")
     ap.add_argument("-q", "--quiet", action="store_true")
@@ -188,6 +190,11 @@ def main(argv=None):
     t0 = time.time()
     try:
         mods = load_generators(gen_dir)
+        if a.generator:
+            unknown = set(a.generator) - {m[0] for m in mods}
+            if unknown:
+                raise BuildError("no generator module %s" % ", ".join(sorted(unknown)))
+            mods = [m for m in mods if m[0] in a.generator or not hasattr(m[2], "jobs")]
     except BuildError as e:
         print("assetgen: %s" % e, file=sys.stderr)
         return 1

@@ -47,6 +47,8 @@ def unescape(field, where):
 def read_tsv(path, columns):
     """Rows of the file as lists of values; raises TsvError naming file:line."""
     rel = os.path.relpath(path)
+    if rel.startswith(".."):
+        rel = os.path.abspath(path)
     with open(path, "rb") as f:
         data = f.read()
     if data.startswith(b"\xef\xbb\xbf"):
