@@ -67,13 +67,32 @@ bool Application::start(ApplicationDelegate* delegate, const AppOptions& options
 }
 
 void Application::setIoWait(std::function<void()> waitOnce, std::function<bool()> busy) {
-    ioWaitOnce_ = std::move(waitOnce);
-    ioBusy_ = std::move(busy);
+    addIoWait("default", std::move(waitOnce), std::move(busy));
+}
+
+void Application::addIoWait(const std::string& name, std::function<void()> waitOnce, std::function<bool()> busy) {
+    for (auto& w : ioWaiters_)
+        if (w.name == name) {
+            w.waitOnce = std::move(waitOnce);
+            w.busy = std::move(busy);
+            return;
+        }
+    ioWaiters_.push_back({name, std::move(waitOnce), std::move(busy)});
+}
+
+void Application::removeIoWait(const std::string& name) {
+    for (size_t i = 0; i < ioWaiters_.size(); ++i)
+        if (ioWaiters_[i].name == name) {
+            ioWaiters_.erase(ioWaiters_.begin() + static_cast<long>(i));
+            return;
+        }
 }
 
 void Application::stepFrame() {
     // Virtual time never outruns outstanding I/O: each request is bounded by its own timeout.
-    if (options_.headless && ioBusy_ && ioWaitOnce_ && ioBusy_()) ioWaitOnce_();
+    if (options_.headless)
+        for (auto& w : ioWaiters_)
+            if (w.busy && w.waitOnce && w.busy()) w.waitOnce();
     double dt = Director::shared().getAnimationInterval();
     virtualTime_ += dt;
     Director::shared().mainLoop(static_cast<float>(dt));

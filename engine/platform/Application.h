@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Types.h"
 #include "engine/input/Touch.h"
@@ -67,6 +68,9 @@ public:
     // A wait for outstanding I/O before a headless frame: returns once nothing is in
     // flight that could still answer within its own timeout.
     void setIoWait(std::function<void()> waitOnce, std::function<bool()> busy);
+    // Further waiters by name (HTTP is "default"); adding a name again replaces it.
+    void addIoWait(const std::string& name, std::function<void()> waitOnce, std::function<bool()> busy);
+    void removeIoWait(const std::string& name);
 
 private:
     void handleEvent(const SDL_Event& e);
@@ -76,8 +80,12 @@ private:
     bool background_ = false;
     bool mouseDown_ = false;
     double virtualTime_ = 0;
-    std::function<void()> ioWaitOnce_;
-    std::function<bool()> ioBusy_;
+    struct IoWaiter {
+        std::string name;
+        std::function<void()> waitOnce;
+        std::function<bool()> busy;
+    };
+    std::vector<IoWaiter> ioWaiters_;
 };
 
 // Process-wide random source; --seed fixes it for replays and tests.

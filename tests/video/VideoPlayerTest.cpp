@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/media/VideoPlayer.h"
+#include "engine/platform/Application.h"
+#include "net/LoopbackServer.h"
+#include "support/Harness.h"
+
+namespace fs = std::filesystem;
+using eng::VideoPlayer;
+using Ev = eng::VideoPlayer::EventType;
+
+namespace {
+
+// Movies made once for the whole program with the ffmpeg command: 1.5 s of a noisy
+// test pattern and a tone, 160 x 120 at 25 frames a second, lossless so the file is
+// large (about 1 MB) and a stream of it cannot be read in one go.
+struct Movies {
+    fs::path dir;
+    fs::path plain;      // index at the end of the file: streaming it needs a seek
+    fs::path corrupt;    // random bytes named .mp4
+    fs::path truncated;  // the first half of `plain`: the index is lost
+    bool ok = false;
+
+    static Movies& get() {
+        static Movies m = make();
+        return m;
+    }
+
+    static Movies make() {
+        Movies m;
+        m.dir = fs::path(KALOA_BINARY_DIR) / "test-video-files";
+        fs::create_directories(m.dir);
+        m.plain = m.dir / "pattern.mp4";
+        std::string cmd =
+            "ffmpeg -v error -y -f lavfi -i testsrc=size=160x120:rate=25:duration=1.5,noise=alls=60:allf=t "
+            "-f lavfi -i sine=frequency=440:duration=1.5 -c:v libx264 -preset ultrafast -qp 0 "
+            "-pix_fmt yuv420p -c:a aac -shortest '" + m.plain.string() + "'";
+        if (std::system(cmd.c_str()) != 0) return m;
+        std::ifstream in(m.plain, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        m.truncated = m.dir / "truncated.mp4";
+        std::ofstream(m.truncated, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+        m.corrupt = m.dir / "corrupt.mp4";
+        std::string junk(20000, '\0');
+        unsigned x = 12345;
+        for (char& c : junk) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 16);
+        std::ofstream(m.corrupt, std::ios::binary) << junk;
+        m.ok = true;
+        return m;
+    }
+
+    static std::string read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+};
+
+// A scene with a red background and a player over it, with the events recorded
+// along with the virtual time they came at.
+struct Stage {
+    testing_support::HeadlessApp app{eng::DeviceProfile{}, false};
+    VideoPlayer* player = nullptr;
+    std::vector<std::pair<Ev, double>> events;
+
+    explicit Stage(const std::string& source, bool url = false) {
+        auto* scene = eng::Scene::create();
+        scene->addChild(eng::LayerColor::create({200, 0, 0, 255}), 0);
+        player = VideoPlayer::create();
+        player->setContentSize({750, 1334});
+        player->setPosition(375, 667);
+        player->setKeepAspectRatioEnabled(true);
+        player->setUserInputEnabled(false);
+        player->setName("videoPlayer");
+        if (url) player->setURL(source);
+        else player->setFileName(source);
+        player->addEventListener([this](VideoPlayer*, Ev e) {
+            events.emplace_back(e, eng::Application::shared().virtualTime());
+        });
+        scene->addChild(player, 100);
+        eng::Director::shared().runWithScene(scene);
+        app.frames(1);
+        player->play();
+    }
+
+    bool has(Ev e) const {
+        for (auto& p : events)
+            if (p.first == e) return true;
+        return false;
+    }
+    double timeOf(Ev e) const {
+        for (auto& p : events)
+            if (p.first == e) return p.second;
+        return -1;
+    }
+    // Frames until the movie ends one way or the other (or the limit).
+    void runToEnd(double limitSeconds = 6) {
+        for (int i = 0; i < limitSeconds * 60 && !has(Ev::Completed) && !has(Ev::Error); ++i) app.frames(1);
+    }
+};
+
+class VideoPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Movies::get().ok) GTEST_SKIP() << "the ffmpeg command could not make the test movie";
+    }
+};
+
+TEST_F(VideoPlayerTest, LocalFilePlaysToCompletionNearItsDurationAndDrawsKeepingProportions) {
+    Stage s(Movies::get().plain.string());
+    s.app.frames(5);
+    ASSERT_TRUE(s.has(Ev::Playing));
+    EXPECT_NEAR(s.player->duration(), 1.5, 0.1);
+    EXPECT_EQ(s.player->videoWidth(), 160);
+    EXPECT_EQ(s.player->videoHeight(), 120);
+
+    // 4:3 inside 750 x 1334: 750 x 562.5 centred, the red background above and below.
+    auto centre = s.app.pixelAt(375, 667);
+    auto above = s.app.pixelAt(375, 667 + 300);
+    auto below = s.app.pixelAt(375, 667 - 300);
+    EXPECT_FALSE(centre.r == 200 && centre.g == 0 && centre.b == 0) << "no picture drawn";
+    EXPECT_EQ(above.r, 200);
+    EXPECT_EQ(above.g, 0);
+    EXPECT_EQ(below.r, 200);
+
+    double started = s.timeOf(Ev::Playing);
+    s.runToEnd();
+    ASSERT_TRUE(s.has(Ev::Completed));
+    EXPECT_FALSE(s.has(Ev::Error));
+    EXPECT_NEAR(s.timeOf(Ev::Completed) - started, 1.5, 0.1);
+    // Shown by timestamp against 60 Hz virtual frames: every one of the 37-38 pictures.
+    EXPECT_GE(s.player->framesShown(), 36u);
+    EXPECT_LE(s.player->framesShown(), 38u);
+}
+
+TEST_F(VideoPlayerTest, HeadlessPlaybackIsTheSameOnEveryRun) {
+    std::vector<std::pair<double, unsigned long>> runs;
+    for (int i = 0; i < 2; ++i) {
+        Stage s(Movies::get().plain.string());
+        std::vector<unsigned long> shownAt;
+        for (int f = 0; f < 40; ++f) {
+            s.app.frames(1);
+            shownAt.push_back(s.player->framesShown());
+        }
+        s.runToEnd();
+        ASSERT_TRUE(s.has(Ev::Completed));
+        unsigned long sig = 0;
+        for (auto n : shownAt) sig = sig * 31 + n;
+        runs.emplace_back(s.timeOf(Ev::Completed) - s.timeOf(Ev::Playing), sig);
+    }
+    EXPECT_DOUBLE_EQ(runs[0].first, runs[1].first);
+    EXPECT_EQ(runs[0].second, runs[1].second);
+}
+
+TEST_F(VideoPlayerTest, StopAndRemovalEndPlaybackWithoutCompletion) {
+    {
+        Stage s(Movies::get().plain.string());
+        s.app.frames(10);
+        s.player->stop();
+        EXPECT_TRUE(s.has(Ev::Stopped));
+        EXPECT_FALSE(s.player->isPlaying());
+        s.app.frames(120);
+        EXPECT_FALSE(s.has(Ev::Completed));
+    }
+    {
+        Stage s(Movies::get().plain.string());
+        s.app.frames(10);
+        s.player->removeFromParent();  // the worker is joined, the node freed at frame end
+        s.app.frames(120);
+        EXPECT_FALSE(s.has(Ev::Completed));
+        EXPECT_EQ(s.app.findNode("videoPlayer"), nullptr);
+    }
+}
+
+// Serves one file with byte ranges, remembering where each request started.
+class RangeServer {
+public:
+    explicit RangeServer(std::string body) : body_(std::move(body)) {
+        server_.route("/app/kaloa/movie.mp4", [this](const LoopbackServer::Request& req) {
+            size_t from = 0, to = body_.empty() ? 0 : body_.size() - 1;
+            LoopbackServer::Reply r(200);
+            r.contentType = "video/mp4";
+            r.headers.push_back("Accept-Ranges: bytes");
+            std::smatch m;
+            std::string range = req.header("range");
+            if (std::regex_match(range, m, std::regex(R"(bytes=(\d+)-(\d*))"))) {
+                from = std::stoul(m[1]);
+                if (m[2].length()) to = std::min<size_t>(std::stoul(m[2]), to);
+                {
+                    std::lock_guard<std::mutex> lk(mu_);
+                    starts_.push_back(from);
+                }
+                if (from > to || from >= body_.size()) return LoopbackServer::Reply(416);
+                r.status = 206;
+                r.headers.push_back("Content-Range: bytes " + std::to_string(from) + "-" + std::to_string(to) + "/" +
+                                    std::to_string(body_.size()));
+            }
+            r.body = body_.substr(from, to - from + 1);
+            return r;
+        });
+        server_.start();
+    }
+    std::string url(const std::string& path) const { return server_.url(path); }
+    std::vector<size_t> starts() {
+        std::lock_guard<std::mutex> lk(mu_);
+        return starts_;
+    }
+
+private:
+    std::string body_;
+    LoopbackServer server_;
+    std::mutex mu_;
+    std::vector<size_t> starts_;
+};
+
+TEST_F(VideoPlayerTest, StreamOverHttpUsesRangesAndCompletes) {
+    RangeServer server(Movies::read(Movies::get().plain));
+    Stage s(server.url("/app/kaloa/movie.mp4"), true);
+    s.runToEnd();
+    ASSERT_TRUE(s.has(Ev::Completed)) << "events: " << s.events.size();
+    EXPECT_NEAR(s.timeOf(Ev::Completed) - s.timeOf(Ev::Playing), 1.5, 0.1);
+    // The index sits at the end of this file, so the player must have jumped there.
+    bool jumped = false;
+    for (size_t from : server.starts()) jumped |= from > 0;
+    EXPECT_TRUE(jumped);
+}
+
+TEST_F(VideoPlayerTest, UnplayableSourcesReportAnErrorPromptly) {
+    RangeServer server("");
+    SilentListener silent;
+    struct Case {
+        const char* what;
+        std::string source;
+        bool url;
+    };
+    const Case cases[] = {
+        {"missing asset", "NoSuchMovie.mp4", false},
+        {"random bytes", Movies::get().corrupt.string(), false},
+        {"truncated file", Movies::get().truncated.string(), false},
+        {"empty name", "", false},
+        {"not found on the server", server.url("/app/kaloa/none.mp4"), true},
+        {"nothing listening", "http://127.0.0.1:1/movie.mp4", true},
+        {"server never answers", silent.url("/movie.mp4"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stage s(c.source, c.url);
+        s.player->setTimeouts(400, 400);
+        s.player->stop();
+        s.events.clear();
+        s.player->play();
+        s.runToEnd(1);
+        EXPECT_TRUE(s.has(Ev::Error));
+        EXPECT_FALSE(s.has(Ev::Completed));
+        EXPECT_FALSE(s.has(Ev::Playing));
+        EXPECT_FALSE(s.player->isPlaying());
+    }
+}
+
+}  // namespace
