@@ -1,0 +1,411 @@
+#include "engine/text/Label.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "engine/text/Font.h"
+
+namespace eng {
+
+namespace {
+
+bool isSpace(uint32_t c) { return c == ' ' || c == '\t'; }
+
+bool isCjk(uint32_t c) {
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) ||
+           (c >= 0x20000 && c <= 0x2FFFF);
+}
+
+// Closing punctuation and small kana never start a line.
+bool noLineStart(uint32_t c) {
+    static const uint32_t table[] = {
+        0x3001, 0x3002, 0xFF0C, 0xFF0E, 0x300D, 0x300F, 0xFF09, 0xFF01, 0xFF1F, 0x30FC, 0x2026, 0x3009,
+        0x300B, 0x3011, 0x3015, 0xFF3D, 0xFF5D, 0x301F, 0x2019, 0x201D, 0x30FB, 0xFF1A, 0xFF1B, 0x3005,
+        0x3041, 0x3043, 0x3045, 0x3047, 0x3049, 0x3063, 0x3083, 0x3085, 0x3087, 0x308E, 0x30A1, 0x30A3,
+        0x30A5, 0x30A7, 0x30A9, 0x30C3, 0x30E3, 0x30E5, 0x30E7, 0x30EE, 0x30F5, 0x30F6, 0x00BB,
+        '!', ')', ',', '.', ':', ';', '?', ']', '}', '%'};
+    return std::find(std::begin(table), std::end(table), c) != std::end(table);
+}
+
+// Opening brackets never end a line.
+bool noLineEnd(uint32_t c) {
+    static const uint32_t table[] = {0x300C, 0x300E, 0xFF08, 0x3014, 0xFF3B, 0xFF5B, 0x3008, 0x300A,
+                                     0x3010, 0x301D, 0x2018, 0x201C, 0x00AB, '(', '[', '{'};
+    return std::find(std::begin(table), std::end(table), c) != std::end(table);
+}
+
+void blitAlpha(std::vector<uint8_t>& buf, int bw, int bh, SDL_Surface* s, int x, int y) {
+    if (!s) return;
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    for (int sy = 0; sy < s->h; ++sy) {
+        int dy = y + sy;
+        if (dy < 0 || dy >= bh) continue;
+        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(s->pixels) + sy * s->pitch);
+        for (int sx = 0; sx < s->w; ++sx) {
+            int dx = x + sx;
+            if (dx < 0 || dx >= bw) continue;
+            uint8_t a = static_cast<uint8_t>(row[sx] >> 24);
+            uint8_t& d = buf[static_cast<size_t>(dy) * bw + dx];
+            if (a > d) d = a;
+        }
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+}
+
+// One horizontal and one vertical box pass.
+void boxBlur(std::vector<uint8_t>& buf, int w, int h, int r) {
+    if (r <= 0) return;
+    std::vector<uint8_t> tmp(buf.size());
+    int span = 2 * r + 1;
+    for (int y = 0; y < h; ++y) {
+        int sum = 0;
+        for (int x = -r; x <= r; ++x) sum += (x >= 0 && x < w) ? buf[static_cast<size_t>(y) * w + x] : 0;
+        for (int x = 0; x < w; ++x) {
+            tmp[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(sum / span);
+            int out = x - r, in = x + r + 1;
+            if (out >= 0) sum -= buf[static_cast<size_t>(y) * w + out];
+            if (in < w) sum += buf[static_cast<size_t>(y) * w + in];
+        }
+    }
+    for (int x = 0; x < w; ++x) {
+        int sum = 0;
+        for (int y = -r; y <= r; ++y) sum += (y >= 0 && y < h) ? tmp[static_cast<size_t>(y) * w + x] : 0;
+        for (int y = 0; y < h; ++y) {
+            buf[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(sum / span);
+            int out = y - r, in = y + r + 1;
+            if (out >= 0) sum -= tmp[static_cast<size_t>(out) * w + x];
+            if (in < h) sum += tmp[static_cast<size_t>(in) * w + x];
+        }
+    }
+}
+
+Texture* textureFromAlpha(const std::vector<uint8_t>& buf, int w, int h) {
+    if (w <= 0 || h <= 0 || !Renderer::shared().isReady()) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    for (int y = 0; y < h; ++y) {
+        Uint32* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < w; ++x) row[x] = (static_cast<Uint32>(buf[static_cast<size_t>(y) * w + x]) << 24) | 0xFFFFFFu;
+    }
+    Texture* t = Texture::createFromSurface(s);
+    SDL_FreeSurface(s);
+    if (t) t->retain();
+    return t;
+}
+
+}  // namespace
+
+Label::Label() { anchor_ = {0.5f, 0.5f}; }
+
+Label::~Label() {
+    if (texture_) texture_->release();
+    if (shadowTexture_) shadowTexture_->release();
+}
+
+Label* Label::create() { return makeAuto<Label>(); }
+
+Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float size, Size dims,
+                                   TextHAlignment h, TextVAlignment v) {
+    Label* l = create();
+    l->text_ = text;
+    l->fontName_ = font;
+    l->ttf_ = false;
+    l->size_ = size;
+    l->dims_ = dims;
+    l->hAlign_ = h;
+    l->vAlign_ = v;
+    l->relayout();
+    return l;
+}
+
+Label* Label::createWithTTF(const std::string& text, const std::string& file, float size, Size dims,
+                            TextHAlignment h, TextVAlignment v) {
+    Label* l = create();
+    l->text_ = text;
+    l->fontName_ = file;
+    l->ttf_ = true;
+    l->size_ = size;
+    l->dims_ = dims;
+    l->hAlign_ = h;
+    l->vAlign_ = v;
+    l->relayout();
+    return l;
+}
+
+void Label::setString(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    relayout();
+}
+
+void Label::setSystemFontName(const std::string& name) {
+    fontName_ = name;
+    ttf_ = false;
+    relayout();
+}
+
+void Label::setTTFFont(const std::string& file) {
+    fontName_ = file;
+    ttf_ = true;
+    relayout();
+}
+
+void Label::setFontSize(float size) {
+    size_ = size;
+    relayout();
+}
+
+void Label::enableShadow(Color4B color, Size offset, int blur) {
+    shadow_ = true;
+    shadowColor_ = color;
+    shadowOffset_ = offset;
+    shadowBlur_ = std::max(0, blur);
+    textureDirty_ = true;
+}
+
+void Label::disableShadow() {
+    shadow_ = false;
+    textureDirty_ = true;
+}
+
+void Label::setAdditionalKerning(float k) {
+    kerning_ = k;
+    relayout();
+}
+
+void Label::setLineSpacing(float s) {
+    lineSpacing_ = s;
+    relayout();
+}
+
+void Label::setDimensions(float w, float h) {
+    dims_ = {std::max(0.f, w), std::max(0.f, h)};
+    relayout();
+}
+
+void Label::setHorizontalAlignment(TextHAlignment a) {
+    hAlign_ = a;
+    textureDirty_ = true;
+}
+
+void Label::setVerticalAlignment(TextVAlignment a) {
+    vAlign_ = a;
+    textureDirty_ = true;
+}
+
+float Label::pixelScale() const {
+    Renderer& r = Renderer::shared();
+    if (!r.isReady()) return 1.f;
+    float s = r.scale();
+    return s > 0.f ? s : 1.f;
+}
+
+TTF_Font* Label::fontOf(size_t i) const { return useFallback_[i] ? fallback_ : main_; }
+
+int Label::measure(size_t from, size_t to) const {
+    if (from >= to || !main_) return 0;
+    auto& lib = FontLibrary::shared();
+    int w = 0;
+    size_t runStart = from;
+    for (size_t i = from + 1; i <= to; ++i) {
+        if (i == to || useFallback_[i] != useFallback_[runStart]) {
+            w += lib.measure(fontOf(runStart), encodeUtf8(cps_, runStart, i));
+            runStart = i;
+        }
+    }
+    float spacing = kerning_ * scale_ * static_cast<float>(to - from - 1);
+    return std::max(0, static_cast<int>(std::lround(w + spacing)));
+}
+
+void Label::breakParagraph(size_t from, size_t to, int maxW) {
+    if (from == to) {
+        lines_.push_back({from, to, 0});
+        return;
+    }
+    auto breakable = [&](size_t j) {  // a break before cps_[j]
+        uint32_t prev = cps_[j - 1], cur = cps_[j];
+        if (noLineStart(cur) || noLineEnd(prev)) return false;
+        if (isSpace(prev) && !isSpace(cur)) return true;
+        return isCjk(prev) || isCjk(cur);
+    };
+    size_t start = from;
+    while (start < to) {
+        size_t brk = 0;
+        size_t end = to;
+        if (maxW != INT_MAX) {
+            for (size_t i = start + 1; i <= to; ++i) {
+                size_t added = i - 1;
+                if (added > start && breakable(added)) brk = added;
+                if (isSpace(cps_[added]) || added == start) continue;  // trailing spaces hang
+                if (measure(start, i) <= maxW) continue;
+                if (brk > start) {
+                    end = brk;
+                } else {
+                    // No break opportunity: cut the word, keeping closing punctuation off the line start.
+                    size_t cut = added;
+                    while (cut > start + 1 && noLineStart(cps_[cut])) --cut;
+                    end = cut;
+                }
+                break;
+            }
+        }
+        size_t e = end;
+        while (e > start && isSpace(cps_[e - 1])) --e;
+        lines_.push_back({start, e, measure(start, e)});
+        start = end;
+        if (start < to)
+            while (start < to && isSpace(cps_[start])) ++start;
+    }
+}
+
+void Label::relayout() {
+    scale_ = pixelScale();
+    auto& lib = FontLibrary::shared();
+    std::string path = ttf_ ? lib.fontFilePath(fontName_) : lib.systemFontPath(fontName_);
+    if (path.empty() && ttf_) path = lib.systemFontPath("");  // a missing face still shows the text
+    int px = std::max(1, static_cast<int>(std::lround(size_ * scale_)));
+    main_ = lib.open(path, px);
+    fallback_ = lib.fallback(px);
+    if (!main_) main_ = fallback_;
+
+    cps_.clear();
+    for (uint32_t c : decodeUtf8(text_))
+        if (c != '\r') cps_.push_back(c == '\t' ? ' ' : c);
+    useFallback_.assign(cps_.size(), 0);
+    missing_ = 0;
+    bool anyFallback = false;
+    for (size_t i = 0; i < cps_.size(); ++i) {
+        uint32_t c = cps_[i];
+        if (c < 0x20 || isSpace(c) || !main_) continue;
+        if (TTF_GlyphIsProvided32(main_, c)) continue;
+        if (fallback_ && fallback_ != main_ && TTF_GlyphIsProvided32(fallback_, c)) {
+            useFallback_[i] = 1;
+            anyFallback = true;
+        } else {
+            ++missing_;
+        }
+    }
+    lineHeight_ = main_ ? TTF_FontLineSkip(main_) : 0;
+    ascent_ = main_ ? TTF_FontAscent(main_) : 0;
+    if (anyFallback) {
+        lineHeight_ = std::max(lineHeight_, TTF_FontLineSkip(fallback_));
+        ascent_ = std::max(ascent_, TTF_FontAscent(fallback_));
+    }
+
+    lines_.clear();
+    int maxW = dims_.width > 0 ? static_cast<int>(std::lround(dims_.width * scale_)) : INT_MAX;
+    if (!cps_.empty()) {
+        size_t p = 0;
+        for (size_t i = 0; i <= cps_.size(); ++i)
+            if (i == cps_.size() || cps_[i] == '\n') {
+                breakParagraph(p, i, maxW);
+                p = i + 1;
+            }
+    }
+    int widest = 0;
+    for (auto& l : lines_) widest = std::max(widest, l.width);
+    int gap = static_cast<int>(std::lround(lineSpacing_ * scale_));
+    int textH = lines_.empty() ? 0 : static_cast<int>(lines_.size()) * lineHeight_ + (static_cast<int>(lines_.size()) - 1) * gap;
+    float w = dims_.width > 0 ? dims_.width : widest / scale_;
+    float h = dims_.height > 0 ? dims_.height : textH / scale_;
+    pixelW_ = static_cast<int>(std::lround(w * scale_));
+    pixelH_ = static_cast<int>(std::lround(h * scale_));
+    setContentSize({w, h});
+    textureDirty_ = true;
+}
+
+std::vector<std::string> Label::getLines() const {
+    std::vector<std::string> out;
+    for (auto& l : lines_) out.push_back(encodeUtf8(cps_, l.from, l.to));
+    return out;
+}
+
+void Label::renderTexture() {
+    textureDirty_ = false;
+    if (texture_) texture_->release();
+    if (shadowTexture_) shadowTexture_->release();
+    texture_ = shadowTexture_ = nullptr;
+    if (pixelW_ <= 0 || pixelH_ <= 0 || lines_.empty() || !main_) return;
+
+    std::vector<uint8_t> buf(static_cast<size_t>(pixelW_) * pixelH_, 0);
+    auto& lib = FontLibrary::shared();
+    int gap = static_cast<int>(std::lround(lineSpacing_ * scale_));
+    int textH = static_cast<int>(lines_.size()) * lineHeight_ + (static_cast<int>(lines_.size()) - 1) * gap;
+    int y0 = 0;
+    if (vAlign_ == TextVAlignment::CENTER) y0 = (pixelH_ - textH) / 2;
+    else if (vAlign_ == TextVAlignment::BOTTOM) y0 = pixelH_ - textH;
+    float spacing = kerning_ * scale_;
+    for (size_t li = 0; li < lines_.size(); ++li) {
+        const Line& line = lines_[li];
+        int top = y0 + static_cast<int>(li) * (lineHeight_ + gap);
+        int x0 = 0;
+        if (hAlign_ == TextHAlignment::CENTER) x0 = (pixelW_ - line.width) / 2;
+        else if (hAlign_ == TextHAlignment::RIGHT) x0 = pixelW_ - line.width;
+        float pen = static_cast<float>(x0);
+        size_t runStart = line.from;
+        for (size_t i = line.from + 1; i <= line.to; ++i) {
+            if (i != line.to && useFallback_[i] == useFallback_[runStart]) continue;
+            TTF_Font* f = fontOf(runStart);
+            int y = top + ascent_ - TTF_FontAscent(f);
+            if (spacing == 0.f) {
+                std::string run = encodeUtf8(cps_, runStart, i);
+                blitAlpha(buf, pixelW_, pixelH_, lib.renderRun(f, run), static_cast<int>(std::lround(pen)), y);
+                pen += static_cast<float>(lib.measure(f, run));
+            } else {
+                for (size_t k = runStart; k < i; ++k) {
+                    float x = pen + static_cast<float>(lib.measure(f, encodeUtf8(cps_, runStart, k))) +
+                              spacing * static_cast<float>(k - line.from);
+                    if (!isSpace(cps_[k]))
+                        blitAlpha(buf, pixelW_, pixelH_, lib.renderRun(f, encodeUtf8(cps_, k, k + 1)),
+                                  static_cast<int>(std::lround(x)), y);
+                }
+                pen += static_cast<float>(lib.measure(f, encodeUtf8(cps_, runStart, i)));
+            }
+            runStart = i;
+        }
+    }
+    texture_ = textureFromAlpha(buf, pixelW_, pixelH_);
+    if (shadow_) {
+        int r = static_cast<int>(std::lround(shadowBlur_ * scale_));
+        shadowPad_ = r;
+        int sw = pixelW_ + 2 * r, sh = pixelH_ + 2 * r;
+        std::vector<uint8_t> sb(static_cast<size_t>(sw) * sh, 0);
+        for (int y = 0; y < pixelH_; ++y)
+            std::copy_n(&buf[static_cast<size_t>(y) * pixelW_], pixelW_, &sb[static_cast<size_t>(y + r) * sw + r]);
+        boxBlur(sb, sw, sh, r);
+        shadowTexture_ = textureFromAlpha(sb, sw, sh);
+    }
+}
+
+void Label::draw(Renderer& r, const Affine& world, uint8_t opacity) {
+    if (std::fabs(pixelScale() - scale_) > 1e-4f) relayout();
+    if (textureDirty_) renderTexture();
+    if (!texture_) return;
+    Size texSize{pixelW_ / scale_, pixelH_ / scale_};
+    // The texture covers the content box from its top edge down.
+    Affine at = world;
+    float dy = contentSize_.height - texSize.height;
+    at.tx += at.c * dy;
+    at.ty += at.d * dy;
+    if (shadow_ && shadowTexture_) {
+        float pad = shadowPad_ / scale_;
+        Affine s = at;
+        float ox = shadowOffset_.width - pad, oy = shadowOffset_.height - pad;
+        s.tx += s.a * ox + s.c * oy;
+        s.ty += s.b * ox + s.d * oy;
+        Size ss{texSize.width + 2 * pad, texSize.height + 2 * pad};
+        uint8_t so = static_cast<uint8_t>((static_cast<unsigned>(opacity) * shadowColor_.a + 127) / 255);
+        r.drawTexture(shadowTexture_->sdl(), SDL_Rect{0, 0, shadowTexture_->width(), shadowTexture_->height()}, ss, s,
+                      Color3B{shadowColor_.r, shadowColor_.g, shadowColor_.b}, so);
+    }
+    Color3B c{static_cast<uint8_t>(textColor_.r * color_.r / 255), static_cast<uint8_t>(textColor_.g * color_.g / 255),
+              static_cast<uint8_t>(textColor_.b * color_.b / 255)};
+    uint8_t o = static_cast<uint8_t>((static_cast<unsigned>(opacity) * textColor_.a + 127) / 255);
+    r.drawTexture(texture_->sdl(), SDL_Rect{0, 0, texture_->width(), texture_->height()}, texSize, at, c, o);
+}
+
+}  // namespace eng
