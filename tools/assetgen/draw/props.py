@@ -23,16 +23,18 @@ def _size(p):
 # ------------------------------------------------------------------ frames
 
 FRAME_STYLES = {
-    # fill top, fill bottom, border, inner line
-    "normal": ("#ffffff", "#e3f6f6", "teal", "#ffffffcc"),
-    "pressed": ("#c9eef0", "#9fdde1", "teal_dark", "#ffffff88"),
-    "page": ("#fffdf7", "#f6efdf", "teal", "#1a9aa633"),
-    "label": ("teal_light", "teal", "teal_dark", "#ffffff66"),
-    "tab": ("#ffffff", "#dff3f3", "teal", "#ffffffaa"),
-    "tab_on": ("sun", "#f6a823", "gold_dark", "#ffffff88"),
-    "panel": ("#ffffffee", "#ffffffdd", "teal", "#1a9aa622"),
-    "message": ("#fffffff2", "#f4fbfbf2", "teal", None),
-    "message2": ("#f7fcfcf5", "#e8f6f6f5", "teal_dark", None),
+    # fill top, fill bottom, border, inner line. Every frame carries white captions
+    # with a black shadow, so fills stay mid to dark.
+    "normal": ("#3cc4cf", "#12808d", "#ffffff", "#ffffff55"),
+    "pressed": ("#1a8c98", "#0a5a65", "#e6fbfb", "#ffffff33"),
+    "glass": ("#16606df2", "#0b3a44f2", "teal_light", "#ffffff26"),
+    "page": ("#14525ff2", "#0a2f38f2", "sand", "#ffffff22"),
+    "label": ("teal_light", "teal", "#ffffff", "#ffffff66"),
+    "tab": ("#3cc4cf", "#12808d", "#ffffff", "#ffffff55"),
+    "tab_on": ("#ffd24a", "#e08e00", "#ffffff", "#ffffff66"),
+    "panel": ("#1b6673f2", "#0c3a44f2", "teal_light", "#ffffff22"),
+    "message": ("#0f4853eb", "#0a323beb", "#ffffffdd", None),
+    "message2": ("#125663eb", "#0b3942eb", "teal_light", None),
     "dark": ("#16404acc", "#0d2a33dd", "teal_light", None),
 }
 
@@ -78,7 +80,7 @@ def slot(p):
            color=(0, 0.15, 0.2, 0.35))
     rrect_path(cr, m, m, w - 2 * m, h - 2 * m, 18)
     if state == "empty":
-        cr.set_source(vgrad(m, h - m, [(0, "#ffffff66"), (1, "#d8f1f255")]))
+        cr.set_source(vgrad(m, h - m, [(0, "#0d3f4866"), (1, "#0d3f4899")]))
         cr.fill_preserve()
         set_src(cr, "#ffffffdd")
         cr.set_line_width(3)
@@ -86,15 +88,15 @@ def slot(p):
         cr.stroke()
         cr.set_dash([])
     elif state == "get":
-        cr.set_source(vgrad(m, h - m, [(0, "#ffffffee"), (1, "#e3f6f6ee")]))
+        cr.set_source(vgrad(m, h - m, [(0, "#8fdde3f0"), (1, "#3fb0bcf0")]))
         cr.fill_preserve()
-        set_src(cr, "teal")
+        set_src(cr, "#ffffff")
         cr.set_line_width(4)
         cr.stroke()
     else:
-        cr.set_source(vgrad(m, h - m, [(0, "#fff6d2f5"), (1, "#ffe08af5")]))
+        cr.set_source(vgrad(m, h - m, [(0, "#ffd27af5"), (1, "#ff8a4cf5")]))
         cr.fill_preserve()
-        set_src(cr, "coral")
+        set_src(cr, "#ffffff")
         cr.set_line_width(6)
         cr.stroke()
         rrect_path(cr, m + 6, m + 6, w - 2 * m - 12, h - 2 * m - 12, 12)
