@@ -1,11 +1,14 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/core/Scene.h"
 #include "engine/core/Types.h"
 
 namespace eng {
+namespace ui {
 class Button;
+}
 class HttpClient;
 class Label;
 class Sprite;
@@ -30,6 +33,46 @@ public:
     static void deleteValue(const std::string& name);
 
     // ---------------------------------------------------------------------
+    // Localisation (services/Localization.cpp)
+    // Texts are looked up in the "localize" database by their Japanese or English
+    // form and returned in the language under "loc", with every "¥" as a line break.
+    // A text with no row (or a NULL column) comes back as given, breaks applied, and
+    // is noted in the asset audit as a missing "text".
+    // ---------------------------------------------------------------------
+    static std::string localizeText(const std::string& japanese);
+    static std::string locTextFrEn(const std::string& english);
+    // At start: unless "languageSelected" is 1, sets "loc" from the device language.
+    static void chooseLanguageFromDevice();
+    // Code for a two-letter device language: zh -> zh_cn, fr, it, ru, ko, ja; else en.
+    static std::string languageForDevice(const std::string& deviceCode);
+    // The closed list of language codes, in the order of the language list.
+    static const std::vector<std::string>& languageCodes();
+    // The code itself when it is on the list, else "en".
+    static std::string validLanguage(const std::string& code);
+    // validLanguage of "loc".
+    static std::string currentLanguage();
+    // Every "¥" (U+00A5) replaced by a newline.
+    static std::string yenToBreaks(const std::string& text);
+
+    // ---------------------------------------------------------------------
+    // Sound (services/Sound.cpp)
+    // Names are base names. Volumes are percents 0-100 in the store ("SeVol",
+    // "BgmVol"); the audio manager gets percent / 100.
+    // ---------------------------------------------------------------------
+    static void PlaySE(const std::string& name);       // once, at "SeVol" read afresh
+    static void PlaySELoop(const std::string& name);   // looping until stopped
+    // Loops the track, fading in; the track already playing goes on untouched.
+    static void PlayBGM(const std::string& name, float fade);
+    static void StopAllSE();                           // every sound, music included
+    static void setBgmVolume(float percent);           // playing and later tracks; no store write
+    static void setSeVolume(float percent);            // later effects; no store write
+    // Start-up: stop all audio, write 50 to each volume the player never set, apply both.
+    static void initSoundSettings();
+    // A slider released: apply the percent, store it and mark it as the player's own.
+    static void saveBgmVolume(float percent);
+    static void saveSeVolume(float percent);
+
+    // ---------------------------------------------------------------------
     // Further services are declared below.
     // ---------------------------------------------------------------------
 
@@ -48,15 +91,15 @@ public:
     static eng::Label* createPuzzleNumLabel(const std::string& text, float size, eng::Color3B colour);
     static eng::Label* createPuzzleNumLabel2(const std::string& text, float size, eng::Color3B colour);
 
-    static eng::Button* createBtn(float x, float y, float width, float height, int tag);
-    static eng::Button* createBtn(const std::string& text, float x, float y, float width, float height, int tag,
+    static eng::ui::Button* createBtn(float x, float y, float width, float height, int tag);
+    static eng::ui::Button* createBtn(const std::string& text, float x, float y, float width, float height, int tag,
                                   float size);
-    static eng::Button* createBlankBtn(const std::string& text, float x, float y, float width, float height,
+    static eng::ui::Button* createBlankBtn(const std::string& text, float x, float y, float width, float height,
                                        int tag, float size);
-    static eng::Button* createCloseBtn(int tag);
+    static eng::ui::Button* createCloseBtn(int tag);
 
-    static eng::Button* createFlexSprite(float width, float height);
-    static eng::Button* createFlexSprite(float width, float height, const std::string& picture);
+    static eng::ui::Button* createFlexSprite(float width, float height);
+    static eng::ui::Button* createFlexSprite(float width, float height, const std::string& picture);
     static eng::Sprite* createTopBack();
     static eng::Sprite* createCommonBack();
     static eng::Sprite* createBonusBack();
