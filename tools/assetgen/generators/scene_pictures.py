@@ -48,20 +48,20 @@ def explain(desc):
     if page == 1:
         grid = ["13240", "10043", "21123", "34412", "02311"]
         x0 = (w - 5 * cw) / 2
-        _board(cr, x0, 40, grid, s, highlight={(1, 1), (1, 2)})
+        y0 = (h - 5 * cw - 9) / 2
+        _board(cr, x0, y0, grid, s, highlight={(1, 1), (1, 2)})
         hand = tap_hand({"size": [150, 176], "taps": 1})
-        cr.set_source_surface(hand, x0 + 1.5 * cw - 63, 40 + 1.5 * cw - 40)
+        cr.set_source_surface(hand, x0 + 1.5 * cw - 63, y0 + 1.5 * cw - 40)
         cr.paint()
     elif page == 2:
-        rows = [("00", "20"), ("00000", "125")]
-        y = 60
-        for cells, pts in rows:
+        rows = [("00", "20", "2 x 2 x 5"), ("00000", "125", "5 x 5 x 5")]
+        y = 120
+        for cells, pts, formula in rows:
             _board(cr, 40, y, [cells], s)
-            text(cr, "+" + pts, w - 50, y + cw / 2, 62, "gold", family="Open Sans", align="right",
+            text(cr, "+" + pts, w - 50, y + cw / 2 - 8, 62, "gold", family="Open Sans", align="right",
                  outline="#3a2a00", outline_w=4)
-            y += cw + 70
-        text(cr, "2 x 2 x 5", 40 + cw, y - 12, 30, "#bfe9ec", family="Open Sans", align="center")
-        text(cr, "5 x 5 x 5", 40 + 2.5 * cw, y + 34, 30, "#bfe9ec", family="Open Sans", align="center")
+            text(cr, formula, w - 50, y + cw + 30, 28, "#bfe9ec", family="Open Sans", align="right")
+            y += cw + 160
     elif page == 3:
         grid = [".....", ".....", "..1..", "3.14.", "20142"]
         x0 = (w - 5 * cw) / 2
