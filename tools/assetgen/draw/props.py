@@ -244,7 +244,7 @@ def stars(p):
     cell = w / 5.0
     for i in range(5):
         cx, cy = cell * (i + 0.5), h / 2 + 2
-        ro = min(cell, h) * 0.42
+        ro = min(cell, h) * 0.36
         if i < lit:
             shadow(cr, w, h, lambda c, cx=cx, cy=cy, ro=ro: star_path(c, cx, cy, ro, ro * 0.45),
                    dy=3, blur=5, color=(0.5, 0.3, 0, 0.35))
