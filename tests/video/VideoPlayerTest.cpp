@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/audio/AudioManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/media/VideoPlayer.h"
@@ -266,6 +269,71 @@ TEST_F(VideoPlayerTest, UnplayableSourcesReportAnErrorPromptly) {
         EXPECT_FALSE(s.has(Ev::Playing));
         EXPECT_FALSE(s.player->isPlaying());
     }
+}
+
+}  // namespace
+
+namespace {
+
+class WindowedApp : public eng::ApplicationDelegate {
+public:
+    bool applicationDidFinishLaunching() override {
+        eng::Director::shared().setDesignResolution({750, 1334});
+        return true;
+    }
+};
+
+// With a sound device the movie's samples reach the mix and their consumption is the
+// clock. SDL's "disk" driver stands in for a sound card and keeps what was mixed in a
+// file; with a short delay per buffer it consumes sound several times faster than
+// real time, so a movie paced by its sound ends well before its 1.5 s of frame time.
+TEST_F(VideoPlayerTest, WithASoundDeviceTheMovieIsHeardAndPacedByItsSound) {
+    const fs::path raw = Movies::get().dir / "mixed.raw";
+    fs::remove(raw);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "5", 1);
+    WindowedApp delegate;
+    eng::AppOptions opts;
+    opts.windowScale = 0.2f;
+    bool started = eng::Application::shared().start(&delegate, opts);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!started || eng::AudioManager::shared().isHeadless()) {
+        eng::Application::shared().shutdown();
+        GTEST_SKIP() << "no window or sound device here";
+    }
+    eng::AudioManager::shared().setMusicVolume(1.f);
+    auto* scene = eng::Scene::create();
+    auto* player = VideoPlayer::create();
+    player->setContentSize({750, 1334});
+    player->setFileName(Movies::get().plain.string());
+    std::vector<Ev> events;
+    player->addEventListener([&](VideoPlayer*, Ev e) { events.push_back(e); });
+    scene->addChild(player);
+    eng::Director::shared().runWithScene(scene);
+    eng::Director::shared().mainLoop(0);
+    player->play();
+    const Uint64 t0 = SDL_GetTicks64();
+    bool sound = false;
+    while (SDL_GetTicks64() - t0 < 5000 && std::find(events.begin(), events.end(), Ev::Completed) == events.end() &&
+           std::find(events.begin(), events.end(), Ev::Error) == events.end()) {
+        eng::Director::shared().mainLoop(1.f / 60);
+        sound |= player->hasSound();
+        SDL_Delay(16);
+    }
+    const double wall = (SDL_GetTicks64() - t0) / 1000.0;
+    eng::Application::shared().shutdown();
+    EXPECT_TRUE(sound);
+    ASSERT_NE(std::find(events.begin(), events.end(), Ev::Completed), events.end());
+    EXPECT_LT(wall, 1.2) << "the pictures did not follow the sound clock";
+    std::string pcm = Movies::read(raw);
+    size_t loud = 0;
+    for (size_t i = 0; i + 1 < pcm.size(); i += 2) {
+        int16_t s;
+        std::memcpy(&s, pcm.data() + i, 2);
+        loud += std::abs(s) > 1000;
+    }
+    EXPECT_GT(loud, pcm.size() / 20) << "the tone was not mixed";
 }
 
 }  // namespace
