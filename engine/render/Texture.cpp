@@ -57,6 +57,19 @@ Texture* TextureCache::addImage(const std::string& name) {
     return t;
 }
 
+Texture* TextureCache::addImageData(const std::string& key, const void* data, size_t size) {
+    if (key.empty() || !data || size == 0) return nullptr;
+    if (Texture* t = find(key)) return t;
+    SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(data, static_cast<int>(size)), 1);
+    if (!s) return nullptr;
+    Texture* t = Texture::createFromSurface(s);
+    SDL_FreeSurface(s);
+    if (!t) return nullptr;
+    t->retain();
+    textures_[key] = t;
+    return t;
+}
+
 void TextureCache::removeUnusedTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         Texture* t = it->second;

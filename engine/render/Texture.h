@@ -33,6 +33,8 @@ public:
     // nullptr (and an entry in the asset audit) when the picture is missing or unreadable.
     Texture* addImage(const std::string& name);
     Texture* find(const std::string& name) const;
+    // A picture decoded from encoded file bytes (embedded textures), cached under `key`.
+    Texture* addImageData(const std::string& key, const void* data, size_t size);
     // Drops every texture no sprite uses any more.
     void removeUnusedTextures();
     void removeAll();

@@ -1,0 +1,120 @@
+#include "engine/render/ClippingNode.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+ClippingNode::ClippingNode() = default;
+
+ClippingNode::~ClippingNode() {
+    if (stencil_) stencil_->release();
+    releaseTargets();
+}
+
+ClippingNode* ClippingNode::create() { return makeAuto<ClippingNode>(); }
+
+ClippingNode* ClippingNode::create(Node* stencil) {
+    auto* c = create();
+    c->setStencil(stencil);
+    return c;
+}
+
+void ClippingNode::setStencil(Node* s) {
+    if (s == stencil_) return;
+    if (s) s->retain();
+    if (stencil_) stencil_->release();
+    stencil_ = s;
+}
+
+void ClippingNode::releaseTargets() {
+    // Textures die with their renderer; only destroy ours while it is the live one.
+    if (owner_ && owner_ == Renderer::shared().sdl()) {
+        for (SDL_Texture* t : {content_, mask_, result_})
+            if (t) SDL_DestroyTexture(t);
+    }
+    content_ = mask_ = result_ = nullptr;
+    owner_ = nullptr;
+    w_ = h_ = rw_ = rh_ = 0;
+}
+
+void ClippingNode::visit(Renderer& r, const VisitState& parent) {
+    if (!visible_) return;
+    if (!stencil_ || !r.sdl()) {
+        Node::visit(r, parent);
+        return;
+    }
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(r.sdl(), &ow, &oh);
+    if (owner_ != r.sdl() || ow != w_ || oh != h_) {
+        releaseTargets();
+        owner_ = r.sdl();
+        w_ = ow;
+        h_ = oh;
+        content_ = SDL_CreateTexture(owner_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow, oh);
+        mask_ = SDL_CreateTexture(owner_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow, oh);
+    }
+    if (!content_ || !mask_) {
+        Node::visit(r, parent);
+        return;
+    }
+    VisitState mine;
+    mine.transform = parent.transform * nodeToParentTransform();
+    uint8_t shown = displayedOpacity(parent.parentOpacity);
+    mine.parentOpacity = cascadeOpacity_ ? shown : 255;
+
+    // The part of the screen the result can cover: the stencil's rectangle, or all of it inverted.
+    SDL_Rect area{0, 0, ow, oh};
+    if (!inverted_) {
+        Affine st = mine.transform * stencil_->nodeToParentTransform();
+        Size s = stencil_->getContentSize();
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (Vec2 c : {Vec2{0, 0}, Vec2{s.width, 0}, Vec2{0, s.height}, Vec2{s.width, s.height}}) {
+            Vec2 p = r.designToPixel(st.apply(c));
+            x0 = std::min(x0, p.x); x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y); y1 = std::max(y1, p.y);
+        }
+        int ix0 = std::max(0, static_cast<int>(std::floor(x0))), iy0 = std::max(0, static_cast<int>(std::floor(y0)));
+        int ix1 = std::min(ow, static_cast<int>(std::ceil(x1))), iy1 = std::min(oh, static_cast<int>(std::ceil(y1)));
+        area = {ix0, iy0, ix1 - ix0, iy1 - iy0};
+    }
+    if (area.w <= 0 || area.h <= 0) return;
+
+    std::vector<Uint32> content(static_cast<size_t>(area.w) * area.h), mask(content.size());
+    r.pushTarget(content_);
+    sortChildren();
+    size_t i = 0;
+    for (; i < children_.size() && children_[i]->getLocalZOrder() < 0; ++i) children_[i]->visit(r, mine);
+    draw(r, mine.transform, shown);
+    for (; i < children_.size(); ++i) children_[i]->visit(r, mine);
+    SDL_RenderReadPixels(r.sdl(), &area, SDL_PIXELFORMAT_ARGB8888, content.data(), area.w * 4);
+    r.popTarget();
+    r.pushTarget(mask_);
+    stencil_->visit(r, mine);
+    SDL_RenderReadPixels(r.sdl(), &area, SDL_PIXELFORMAT_ARGB8888, mask.data(), area.w * 4);
+    r.popTarget();
+
+    // Threshold 1 or more: any drawn stencil pixel counts.
+    int cut = threshold_ >= 1.f ? 0 : std::clamp(static_cast<int>(threshold_ * 255.f), 0, 254);
+    for (size_t k = 0; k < content.size(); ++k) {
+        bool inside = static_cast<int>(mask[k] >> 24) > cut;
+        if (inside == inverted_) content[k] = 0;
+    }
+    if (!result_ || rw_ != area.w || rh_ != area.h) {
+        if (result_) SDL_DestroyTexture(result_);
+        result_ = SDL_CreateTexture(owner_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, area.w, area.h);
+        rw_ = area.w;
+        rh_ = area.h;
+        if (result_) SDL_SetTextureBlendMode(result_, SDL_BLENDMODE_BLEND);
+    }
+    if (!result_) return;
+    SDL_UpdateTexture(result_, nullptr, content.data(), area.w * 4);
+    SDL_RenderCopy(r.sdl(), result_, nullptr, &area);
+}
+
+}  // namespace eng

@@ -1,0 +1,42 @@
+#pragma once
+#include <SDL.h>
+
+#include "engine/core/Node.h"
+
+namespace eng {
+
+// Shows its children only where the stencil node's pixels are more opaque than the
+// alpha threshold (or, inverted, only where they are not). The software renderer has
+// no stencil buffer, so the subtree and the stencil are drawn offscreen, read back
+// and combined on the CPU over the stencil's screen rectangle.
+class ClippingNode : public Node {
+public:
+    static ClippingNode* create();
+    static ClippingNode* create(Node* stencil);
+    ~ClippingNode() override;
+
+    void setStencil(Node* stencil);
+    Node* getStencil() const { return stencil_; }
+    void setAlphaThreshold(float t) { threshold_ = t; }
+    float getAlphaThreshold() const { return threshold_; }
+    void setInverted(bool on) { inverted_ = on; }
+    bool isInverted() const { return inverted_; }
+
+    void visit(Renderer& r, const VisitState& parent) override;
+
+public:
+    ClippingNode();
+
+private:
+    void releaseTargets();
+    Node* stencil_ = nullptr;
+    float threshold_ = 1.f;
+    bool inverted_ = false;
+    SDL_Texture* content_ = nullptr;
+    SDL_Texture* mask_ = nullptr;
+    SDL_Texture* result_ = nullptr;
+    SDL_Renderer* owner_ = nullptr;
+    int w_ = 0, h_ = 0, rw_ = 0, rh_ = 0;
+};
+
+}  // namespace eng
