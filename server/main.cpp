@@ -6,6 +6,8 @@
 
 #include <httplib.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <thread>
@@ -82,10 +84,22 @@ int main(int argc, char** argv) {
                   << " (port in use or address not available)\n";
         return 1;
     }
+    // stop() is a no-op until the accept loop runs, so a signal arriving early
+    // would be lost; announce the server only once it is really serving.
+    std::atomic<bool> listenerDone{false};
+    std::thread listener([&] {
+        svr.listen_after_bind();
+        listenerDone = true;
+    });
+    while (!svr.is_running() && !listenerDone) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (listenerDone) {
+        listener.join();
+        std::cerr << "kaloa-server: the listening socket failed\n";
+        return 1;
+    }
     std::cout << "kaloa-server " << cfg.version << " listening on http://" << cfg.bind << ":" << port
               << "/ content " << cfg.content.string() << std::endl;
 
-    std::thread listener([&svr] { svr.listen_after_bind(); });
     int sig = 0;
     sigwait(&stopSignals, &sig);
     svr.stop();
