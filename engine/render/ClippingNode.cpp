@@ -86,6 +86,8 @@ void ClippingNode::visit(Renderer& r, const VisitState& parent) {
     if (area.w <= 0 || area.h <= 0) return;
 
     std::vector<Uint32> content(static_cast<size_t>(area.w) * area.h), mask(content.size());
+    // Inside another clipping node the renderer does not restore its target for us.
+    SDL_Texture* outer = SDL_GetRenderTarget(r.sdl());
     r.pushTarget(content_);
     sortChildren();
     size_t i = 0;
@@ -98,6 +100,7 @@ void ClippingNode::visit(Renderer& r, const VisitState& parent) {
     stencil_->visit(r, mine);
     SDL_RenderReadPixels(r.sdl(), &area, SDL_PIXELFORMAT_ARGB8888, mask.data(), area.w * 4);
     r.popTarget();
+    if (SDL_GetRenderTarget(r.sdl()) != outer) SDL_SetRenderTarget(r.sdl(), outer);
 
     // Threshold 1 or more: any drawn stencil pixel counts.
     int cut = threshold_ >= 1.f ? 0 : std::clamp(static_cast<int>(threshold_ * 255.f), 0, 254);

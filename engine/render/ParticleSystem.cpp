@@ -143,7 +143,6 @@ ParticleSystem* ParticleSystem::createFromData(const std::string& xml, const std
         AssetAudit::noteMissing("particle", key);
         return nullptr;
     }
-    p->scheduleUpdate();
     return p;
 }
 
@@ -256,6 +255,11 @@ void ParticleSystem::emitOne() {
         p.tangentialAccel = tangentialAccel_ + tangentialAccelVar_ * m11();
     }
     particles_.push_back(p);
+}
+
+void ParticleSystem::onEnter() {
+    Node::onEnter();
+    scheduleUpdate();  // again after a removal with cleanup
 }
 
 void ParticleSystem::update(float dt) {

@@ -33,6 +33,7 @@ public:
     Texture* getTexture() const { return texture_; }
     BlendMode getBlendMode() const { return blend_; }
 
+    void onEnter() override;
     void update(float dt) override;
     void draw(Renderer& r, const Affine& world, uint8_t opacity) override;
 

@@ -36,7 +36,19 @@ FontLibrary::FontLibrary() {
     if (!TTF_WasInit()) TTF_Init();
 }
 
-std::string FontLibrary::systemFontPath(const std::string& name) {
+// Labels resolve their face on every layout: remember answers per resource setup.
+std::string FontLibrary::cachedLookup(const std::string& kind, const std::string& name) {
+    auto& fu = FileUtils::shared();
+    std::string key = kind + '\x1f' + name + '\x1f' + fu.resourceRoot() + '\x1f' + std::to_string(fu.searchPaths().size());
+    if (auto it = paths_.find(key); it != paths_.end()) return it->second;
+    std::string p = kind == "system" ? resolveSystemFont(name) : lookup(name);
+    paths_[key] = p;
+    return p;
+}
+
+std::string FontLibrary::systemFontPath(const std::string& name) { return cachedLookup("system", name); }
+
+std::string FontLibrary::resolveSystemFont(const std::string& name) {
     if (std::string p = lookup(name); !p.empty()) return p;
     if (!name.empty() && name.find('.') == std::string::npos)
         if (std::string p = lookup(name + ".ttf"); !p.empty()) return p;
@@ -58,7 +70,7 @@ std::string FontLibrary::systemFontPath(const std::string& name) {
 }
 
 std::string FontLibrary::fontFilePath(const std::string& file) {
-    std::string p = lookup(file);
+    std::string p = cachedLookup("file", file);
     if (p.empty()) AssetAudit::noteMissing("font", file);
     return p;
 }

@@ -35,7 +35,10 @@ public:
 
 private:
     FontLibrary();
+    std::string resolveSystemFont(const std::string& name);
+    std::string cachedLookup(const std::string& kind, const std::string& name);
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    std::unordered_map<std::string, std::string> paths_;
     std::unordered_map<std::string, SDL_Surface*> runs_;
     std::unordered_map<std::string, int> widths_;
     std::string fallbackPath_;
