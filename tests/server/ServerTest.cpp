@@ -209,11 +209,13 @@ protected:
     static void TearDownTestSuite() {
         if (server.pid > 0) {
             ::kill(server.pid, SIGTERM);
-            waitExit(server.pid);
+            // A crash or a sanitizer report in the server shows up here.
+            int code = waitExit(server.pid);
+            std::string err = drain(server.err);
+            EXPECT_EQ(code, 0) << err;
         }
         if (reader.joinable()) reader.join();
         ::close(server.out);
-        ::close(server.err);
         fs::remove_all(root);
     }
 
