@@ -36,8 +36,8 @@ public:
     // Localisation (services/Localization.cpp)
     // Texts are looked up in the "localize" database by their Japanese or English
     // form and returned in the language under "loc", with every "¥" as a line break.
-    // A text with no row (or a NULL column) comes back as given, breaks applied, and
-    // is noted in the asset audit as a missing "text".
+    // A text with no row (or a NULL or empty column) comes back as given, breaks
+    // applied, and is noted in the asset audit as a missing "text".
     // ---------------------------------------------------------------------
     static std::string localizeText(const std::string& japanese);
     static std::string locTextFrEn(const std::string& english);

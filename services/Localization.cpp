@@ -8,11 +8,11 @@
 
 namespace {
 
-// The lookup by either column; a text with no row shows as given, so a gap in the
-// table is visible on screen and listed by the audit, but never blank.
+// The lookup by either column. A text with no row, or a NULL or empty translation,
+// shows as given: a gap in the table is visible and listed by the audit, never blank.
 std::string lookUp(const std::string& sql, const std::string& original) {
     const std::optional<std::string> found = KelSQLite::getCharFromChar("localize", sql, original);
-    if (!found) {
+    if (!found || found->empty()) {
         eng::AssetAudit::noteMissing("text", original);
         return KelD::yenToBreaks(original);
     }

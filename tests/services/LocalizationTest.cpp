@@ -29,7 +29,7 @@ struct LookupCase {
     bool byEnglish;
     const char* text;
     const char* expected;
-    bool audited;  // no row or a NULL column: shown as given and noted
+    bool audited;  // no row, a NULL or an empty column: shown as given and noted
 };
 
 TEST_F(Localization, LooksUpByEitherColumnInTheChosenLanguage) {
@@ -41,7 +41,7 @@ TEST_F(Localization, LooksUpByEitherColumnInTheChosenLanguage) {
         {"ru", false, "はい", "Да", false},
         {"fr", true, "Line one¥line two", "Ligne un\nligne deux", false},
         {"en", false, "前¥¥後", "Before\n\nafter", false},
-        {"it", false, "一行目¥二行目", "", false},           // an empty text is the row's own
+        {"it", false, "一行目¥二行目", "一行目\n二行目", true}, // an empty translation is a gap too
         {"xx", false, "はい", "Yes", false},                 // off the list: English
         {"", true, "Yes", "Yes", false},                     // before any choice: English
         {"ko", false, "一行目¥二行目", "一行目\n二行目", true}, // NULL column
