@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "app/DesignResolution.h"
-#include "app/StartScreen.h"
+#include "services/KelD.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
@@ -59,7 +59,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     auto& files = eng::FileUtils::shared();
     for (const char* p : kSearchPaths) files.addSearchPath(p);
 
-    director.runWithScene(StartScreen::createScene());
+    director.runWithScene(KelD::createScene());
     return true;
 }
 

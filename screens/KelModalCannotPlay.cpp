@@ -1,0 +1,50 @@
+#include "screens/KelModalCannotPlay.h"
+
+#include "engine/input/Touch.h"
+#include "engine/text/Label.h"
+#include "engine/ui/Button.h"
+#include "screens/ModalTouch.h"
+#include "services/Globals.h"
+#include "services/KelD.h"
+
+eng::Scene* KelModalCannotPlay::createScene() {
+    auto* scene = eng::Scene::create();
+    scene->addChild(KelModalCannotPlay::create());
+    return scene;
+}
+
+KelModalCannotPlay* KelModalCannotPlay::create() {
+    auto* l = eng::makeAuto<KelModalCannotPlay>();
+    l->init();
+    return l;
+}
+
+KelModalCannotPlay::~KelModalCannotPlay() { modal_touch::release(listener_); }
+
+bool KelModalCannotPlay::init() {
+    listener_ = modal_touch::make();
+    const std::string message =
+        cannotPlayReason == "NoInternet"
+            ? KelD::localizeText("インターネットに¥接続されていません。¥¥¥インターネットに接続の上¥再起動してください。")
+            : KelD::localizeText(
+                  "新しいバージョンがリリースされています。¥¥¥最新バージョンにアップデートしてから起動してください。");
+    auto* frame = KelD::createFlexSprite(0.8f * winSize.width, 0.5f * winSize.height);
+    frame->setName("cannotPlayFrame");
+    addChild(frame, 1);
+    const eng::Size f = frame->getContentSize();
+    auto* label = KelD::createLabel(message, 0.5f * f.width, 0.5f * f.height, 40);
+    label->setWidth(0.85f * f.width);
+    label->setName("cannotPlayMessage");
+    frame->addChild(label);
+    return true;
+}
+
+void KelModalCannotPlay::onEnter() {
+    eng::Layer::onEnter();
+    modal_touch::attach(listener_);
+}
+
+void KelModalCannotPlay::onExit() {
+    modal_touch::detach(listener_);
+    eng::Layer::onExit();
+}
