@@ -217,14 +217,15 @@ def gate(cr, cx, base, w, h, p, open_k=0.0):
 
 def hill(cr, w, h, offset, p, colour_k=0.0):
     """A steep green slope with rows of shrubs; offset scrolls it vertically."""
-    green = mix((0.30, 0.55, 0.30), p["leaf"], 0.5)
+    light = sum(p["sky_low"]) / 3.0  # the slope is as bright as the sky above it
+    green = mix(p["leaf"], (0.35, 0.62, 0.35), light)
     cr.set_source_rgb(*mix(green, p["sky_low"], colour_k))
     cr.move_to(0, h)
     cr.line_to(0, h * 0.25)
     cr.line_to(w * 0.55, h)
     cr.close_path()
     cr.fill()
-    cr.set_source_rgb(*p["leaf"])
+    cr.set_source_rgb(*mix(p["leaf"], (0, 0, 0), 0.3))
     step = 90
     start = -(offset % step)
     y = h * 0.25 + start
