@@ -1,0 +1,142 @@
+"""Turns a view file of assets/rooms/ into its pictures and parts.
+
+Coordinates in a view file are in the frame the game's spots use: for a main
+view the ruler's (x right, y up, origin 350 units above the picture's lower
+edge), for a close-up the 750 x 750 square with its origin at the lower left.
+"""
+import glob
+import json
+import os
+
+import cairo
+
+from draw.core import add_grain, canvas
+from props.room import BACKDROPS, PROPS, Box
+
+FRAMES = {
+    # size, cairo row of the frame's y = 0
+    "main": ((750, 1622), 1622 - 350),
+    "detail": ((750, 750), 750),
+}
+
+
+class SceneError(ValueError):
+    pass
+
+
+def load_views(src):
+    views = {}
+    for path in sorted(glob.glob(os.path.join(src, "rooms", "*.json"))):
+        with open(path, encoding="utf-8") as f:
+            try:
+                views[os.path.basename(path)[:-5]] = (path, json.load(f))
+            except json.JSONDecodeError as e:
+                raise SceneError("%s:%d: %s" % (path, e.lineno, e.msg)) from None
+    return views
+
+
+def frame_of(view):
+    f = view.get("frame", "main")
+    if f not in FRAMES:
+        raise SceneError("unknown frame %r" % f)
+    return FRAMES[f]
+
+
+def box_of(at, oy):
+    x1, y1, x2, y2 = at
+    if x2 <= x1 or y2 <= y1:
+        raise SceneError("empty box %r" % (at,))
+    return Box(x1, oy - y2, x2 - x1, y2 - y1)
+
+
+def _applies(item, state):
+    w = item.get("if")
+    if w is not None and not state.get(w):
+        return False
+    u = item.get("unless")
+    if u is not None and state.get(u):
+        return False
+    return True
+
+
+def draw_props(cr, items, state, oy):
+    for item in items:
+        if not _applies(item, state):
+            continue
+        fn = PROPS.get(item.get("prop"))
+        if fn is None:
+            raise SceneError("unknown prop %r" % item.get("prop"))
+        cr.save()
+        fn(cr, box_of(item["at"], oy), item)
+        cr.restore()
+
+
+def render_picture(view, state, entry=None):
+    """The opaque picture of a view in a state (dict of flags); a picture entry
+    may bring its own backdrop and props (close-ups sharing one view file)."""
+    entry = entry or {}
+    (w, h), oy = frame_of(view)
+    surf, cr = canvas(w, h)
+    bd = entry.get("backdrop", view.get("backdrop"))
+    if bd:
+        fn = BACKDROPS.get(bd.get("kind"))
+        if fn is None:
+            raise SceneError("unknown backdrop %r" % bd.get("kind"))
+        cr.save()
+        fn(cr, w, h, oy, bd)
+        cr.restore()
+    else:
+        cr.set_source_rgb(1, 1, 1)
+        cr.paint()
+    draw_props(cr, view.get("props", []) + entry.get("props", []), state, oy)
+    add_grain(surf, view.get("seed", 1), 2.5)
+    return surf
+
+
+def render_part(view, part):
+    """A transparent part: its own props over nothing, or a patch of the picture
+    redrawn in another state and cut to a region."""
+    (w, h), oy = frame_of(view)
+    surf, cr = canvas(w, h)
+    if "patch" in part:
+        full = render_picture(view, part.get("state", {}))
+        for at in part["patch"]:
+            b = box_of(at, oy)
+            cr.rectangle(b.x, b.y, b.w, b.h)
+        cr.clip()
+        cr.set_source_surface(full, 0, 0)
+        cr.paint()
+        cr.reset_clip()
+    draw_props(cr, part.get("props", []), part.get("state", {}), oy)
+    return surf
+
+
+def outputs(src):
+    """Every output of the room files: name -> (view, kind, entry)."""
+    out = {}
+    for vname, (path, view) in load_views(src).items():
+        for kind in ("pictures", "parts"):
+            for name, entry in view.get(kind, {}).items():
+                if name in out:
+                    raise SceneError("%s: %s is also made by view %s" % (path, name, out[name][0]))
+                out[name] = (vname, kind, entry)
+    return out
+
+
+def render_output(src, name):
+    views = load_views(src)
+    vname, kind, entry = outputs(src)[name]
+    view = views[vname][1]
+    if kind == "pictures":
+        return render_picture(view, entry.get("state", {}), entry)
+    return render_part(view, entry)
+
+
+def composite(view, entry, parts_by_name):
+    """A picture with the parts it lists under "show", as the game would draw it."""
+    surf = render_picture(view, entry.get("state", {}), entry)
+    cr = cairo.Context(surf)
+    for pn in entry.get("show", []):
+        cr.set_source_surface(render_part(view, parts_by_name[pn]), 0, 0)
+        cr.paint()
+    return surf
