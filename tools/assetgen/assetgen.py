@@ -65,6 +65,10 @@ class Context:
         return os.path.join(self.src, *parts)
 
 
+# Outputs that are not game assets: the local web server's movie folder.
+EXTRA_OUTPUT_FOLDERS = ["server/movies"]
+
+
 def search_folders():
     with open(os.path.join(HERE, "search_paths.txt"), encoding="utf-8") as f:
         return [l.strip() for l in f if l.strip() and not l.startswith("#")]
@@ -203,7 +207,7 @@ def main(argv=None):
         if not hasattr(mod, "jobs"):
             with open(path, "rb") as f:
                 shared.append(name.encode() + f.read())
-    folders = set(search_folders())
+    folders = set(search_folders()) | set(EXTRA_OUTPUT_FOLDERS)
     all_jobs = []
     seen = {}
     for name, path, mod in mods:
