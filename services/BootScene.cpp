@@ -11,6 +11,7 @@
 #include "screens/KelTop.h"
 #include "services/Globals.h"
 #include "services/KelD.h"
+#include "services/KelSQLite.h"
 #include "services/VersionCheck.h"
 
 namespace {
@@ -93,6 +94,9 @@ bool KelD::init() {
     }
 
     chooseLanguageFromDevice();
+    // The title refreshes the content databases, but the cannot-play dialog comes before
+    // any title: on a first start it would find no texts and show the Japanese ones.
+    KelSQLite::sqliteCreateDataBase("localize");
 
     addChild(createTopBack(), kZBack);
     auto* caption = createLabel("Loading data ...", 0.5f * winSize.width, 0.2f * winSize.height, 50);

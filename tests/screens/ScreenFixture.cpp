@@ -5,7 +5,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "engine/platform/AssetAudit.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/Settings.h"
 #include "services/Globals.h"
 
@@ -18,10 +21,23 @@ void ScreenFixture::SetUp() {
     STAGE = 0;
     cannotPlayReason.clear();
     setVersionUrl(closedUrl());
+    // A fresh data directory each time: a first start has no working databases yet.
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    dataDir_ = std::filesystem::path(KALOA_BINARY_DIR) / "test-screens-data" / name;
+    std::filesystem::remove_all(dataDir_);
+    std::filesystem::create_directories(dataDir_);
+    eng::FileUtils::shared().setWritablePath(dataDir_.string());
     if (autoStart) start();
 }
 
-void ScreenFixture::TearDown() { app.reset(); }
+void ScreenFixture::TearDown() {
+    app.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+}
 
 void ScreenFixture::start() { app = std::make_unique<testing_support::HeadlessApp>(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -24,4 +25,7 @@ protected:
 
     std::unique_ptr<testing_support::HeadlessApp> app;
     bool autoStart = true;
+
+private:
+    std::filesystem::path dataDir_;
 };

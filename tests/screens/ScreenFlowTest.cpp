@@ -93,6 +93,8 @@ struct Outcome {
     const char* text;           // part of the dialog's message (English)
 };
 
+void PrintTo(const Outcome& o, std::ostream* os) { *os << o.name; }
+
 class BootOutcome : public Boot, public ::testing::WithParamInterface<Outcome> {};
 
 TEST_P(BootOutcome, EndsInTheRightScreen) {
