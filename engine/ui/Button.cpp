@@ -47,16 +47,19 @@ void Button::loadTextures(const std::string& normal, const std::string& pressed,
 
 void Button::loadTextureNormal(const std::string& file) {
     setPicture(normal_, file);
+    if (normal_ && customInsets_) normal_->setCapInsets(insets_);
     refreshSize();
 }
 
 void Button::loadTexturePressed(const std::string& file) {
     setPicture(pressed_, file);
+    if (pressed_ && customInsets_) pressed_->setCapInsets(insets_);
     refreshSize();
 }
 
 void Button::loadTextureDisabled(const std::string& file) {
     setPicture(disabled_, file);
+    if (disabled_ && customInsets_) disabled_->setCapInsets(insets_);
     refreshSize();
 }
 
@@ -66,6 +69,8 @@ void Button::setScale9Enabled(bool on) {
 }
 
 void Button::setCapInsets(const Rect& insets) {
+    insets_ = insets;
+    customInsets_ = true;  // also for pictures loaded later
     for (NineSlice* s : {normal_, pressed_, disabled_})
         if (s) s->setCapInsets(insets);
 }
@@ -131,7 +136,7 @@ NineSlice* Button::current() const {
 void Button::onPressStateChanged() {}
 
 void Button::visit(Renderer& r, const VisitState& parent) {
-    if (!(zoomOnPress_ && isHighlighted() && isEnabled())) {
+    if (!(isPressedActionEnabled() && isHighlighted() && isEnabled())) {
         Widget::visit(r, parent);
         return;
     }

@@ -27,9 +27,9 @@ public:
     // With nine-slice on the size is free; otherwise it follows the normal picture.
     void setContentSize(const Size& s) override;
 
-    // Zoom while pressed.
-    void setPressedActionEnabled(bool on) { zoomOnPress_ = on; }
-    bool isPressedActionEnabled() const { return zoomOnPress_; }
+    // Zoom while pressed. Unless set, a button without a pressed picture zooms as its feedback.
+    void setPressedActionEnabled(bool on) { zoomSetting_ = on ? 1 : 0; }
+    bool isPressedActionEnabled() const { return zoomSetting_ < 0 ? pressed_ == nullptr : zoomSetting_ == 1; }
     void setZoomScale(float extra) { zoomScale_ = extra; }
 
     void setTitleText(const std::string& text);
@@ -55,10 +55,12 @@ private:
     NineSlice* normal_ = nullptr;
     NineSlice* pressed_ = nullptr;
     NineSlice* disabled_ = nullptr;
+    Rect insets_;
+    bool customInsets_ = false;
     bool scale9_ = false;
     bool customSize_ = false;
     Size requested_;
-    bool zoomOnPress_ = true;
+    int zoomSetting_ = -1;
     float zoomScale_ = 0.1f;
     Label* title_ = nullptr;
     std::string titleFont_;

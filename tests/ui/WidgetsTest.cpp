@@ -137,6 +137,14 @@ TEST_F(WidgetsTest, NineSliceKeepsCornersAndButtonShowsItsTitle) {
         EXPECT_EQ(px.r, p.r) << p.dx << "," << p.dy;
         EXPECT_EQ(px.b, p.b) << p.dx << "," << p.dy;
     }
+    // Press zoom: 10 % larger while the finger is down, and only when switched on.
+    for (bool zoom : {true, false}) {
+        b->setPressedActionEnabled(zoom);
+        app.press(TouchPhase::Began, 375, 667);
+        EXPECT_EQ(app.pixelAt(375 + 105, 667).b, zoom ? 255 : 0) << zoom;
+        app.press(TouchPhase::Ended, 375, 667);
+        EXPECT_EQ(app.pixelAt(375 + 105, 667).b, 0);
+    }
     b->setTitleText("Start");
     EXPECT_EQ(b->displayedText(), "Start");
     EXPECT_EQ(b->getTitleRenderer()->getPosition(), eng::Vec2(100, 50));
