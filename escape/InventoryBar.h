@@ -15,6 +15,9 @@ namespace ui {
 class Button;
 }
 }  // namespace eng
+namespace items {
+struct Rule;
+}
 
 // What the inventory needs of the scene that owns it. KelGame implements it; tests use
 // a small fake. The scene's members stay the one truth: the bar reads and writes them
@@ -65,7 +68,7 @@ public:
     static constexpr int kTagIconBase = 200;
 
     explicit InventoryBar(InventoryHost& host);
-    ~InventoryBar();
+    ~InventoryBar() = default;
     InventoryBar(const InventoryBar&) = delete;
     InventoryBar& operator=(const InventoryBar&) = delete;
 
@@ -108,8 +111,7 @@ public:
     eng::Label* modalText() const { return text_; }
 
 private:
-    struct ItemRule;
-    void applyRule(const ItemRule& rule);
+    void applyRule(const items::Rule& rule);
     void refreshItemText();
 
     InventoryHost& host_;
