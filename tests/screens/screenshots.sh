@@ -25,7 +25,13 @@ play() {  # lang replay prefix
     rm -rf "$work/data"
     (cd "$work" && "$build/kaloa-beach" --headless --lang "$1" --data-dir "$work/data" \
         --config "$work/kaloa.conf" --replay "$here/replays/$2")
-    for f in "$work"/*.png; do mv "$f" "$out/$3-$(basename "$f" .png)-$1.png"; done
+    # Half size with a 256-colour palette keeps each picture near 130 kB.
+    for f in "$work"/*.png; do
+        ffmpeg -loglevel error -y -i "$f" -filter_complex \
+            "scale=540:960:flags=lanczos,split[a][b];[a]palettegen=max_colors=256[p];[b][p]paletteuse=dither=sierra2_4a" \
+            "$out/$3-$(basename "$f" .png)-$1.png"
+        rm "$f"
+    done
 }
 
 for lang in ja en fr; do
