@@ -438,7 +438,7 @@ VideoPlayer* VideoPlayer::create() {
 
 VideoPlayer::~VideoPlayer() {
     stop();
-    if (texture_ && Renderer::shared().sdl()) SDL_DestroyTexture(texture_);
+    if (texture_ && Renderer::shared().sdl() == textureOwner_) SDL_DestroyTexture(texture_);
 }
 
 void VideoPlayer::setFileName(const std::string& name) {
@@ -519,26 +519,26 @@ void VideoPlayer::play() {
 
 void VideoPlayer::stop() {
     bool wasPlaying = state_ == State::Playing;
-    if (decoder_) {
-        if (decoder_->ring && g_sinkOwner == decoder_->ring.get()) {
-            AudioManager::shared().setVideoAudioSink(nullptr);
-            g_sinkOwner = nullptr;
-        }
-        decoder_.reset();  // joins the worker
-    }
+    releaseDecoder();
     if (state_ == State::Opening || state_ == State::Playing) state_ = State::Idle;
     if (wasPlaying && running_) emit(EventType::Stopped);
 }
 
+void VideoPlayer::releaseDecoder() {
+    if (!decoder_) return;
+    // The sink is ours only once installed, which happens after the open: the worker
+    // no longer touches the ring then.
+    if (ownsSink_ && g_sinkOwner == decoder_->ring.get()) {
+        AudioManager::shared().setVideoAudioSink(nullptr);
+        g_sinkOwner = nullptr;
+    }
+    ownsSink_ = false;
+    decoder_.reset();  // joins the worker
+}
+
 void VideoPlayer::onExit() {
     // Leaving the scene ends playback and its sound; no event, the listener's scene is going.
-    if (decoder_) {
-        if (decoder_->ring && g_sinkOwner == decoder_->ring.get()) {
-            AudioManager::shared().setVideoAudioSink(nullptr);
-            g_sinkOwner = nullptr;
-        }
-        decoder_.reset();
-    }
+    releaseDecoder();
     if (state_ != State::Done) state_ = State::Idle;
     Node::onExit();
 }
@@ -551,17 +551,11 @@ void VideoPlayer::emit(EventType e) {
 }
 
 void VideoPlayer::finish(EventType e) {
-    if (decoder_) {
-        if (decoder_->ring && g_sinkOwner == decoder_->ring.get()) {
-            AudioManager::shared().setVideoAudioSink(nullptr);
-            g_sinkOwner = nullptr;
-        }
-        if (e == EventType::Error) {
-            std::lock_guard<std::mutex> lk(decoder_->m);
-            std::fprintf(stderr, "video: %s: %s\n", source_.c_str(), decoder_->error.c_str());
-        }
-        decoder_.reset();
+    if (decoder_ && e == EventType::Error) {
+        std::lock_guard<std::mutex> lk(decoder_->m);
+        std::fprintf(stderr, "video: %s: %s\n", source_.c_str(), decoder_->error.c_str());
     }
+    releaseDecoder();
     state_ = State::Done;
     emit(e);
 }
@@ -598,9 +592,11 @@ void VideoPlayer::uploadFrame() {
     ++framesShown_;
     SDL_Renderer* sdl = Renderer::shared().sdl();
     if (!sdl || p.w <= 0 || p.h <= 0) return;
+    if (texture_ && textureOwner_ != sdl) texture_ = nullptr;  // made by a renderer since shut down
     if (!texture_ || texW_ != p.w || texH_ != p.h) {
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STREAMING, p.w, p.h);
+        textureOwner_ = sdl;
     }
     texW_ = p.w;
     texH_ = p.h;
@@ -633,6 +629,7 @@ void VideoPlayer::update(float dt) {
             ring->volume = AudioManager::shared().musicVolume();
             AudioManager::shared().setVideoAudioSink([ring](uint8_t* s, int len) { ring->mix(s, len); });
             g_sinkOwner = ring.get();
+            ownsSink_ = true;
         }
         emit(EventType::Playing);
         if (!decoder_ || state_ != State::Playing) return;  // a listener stopped it

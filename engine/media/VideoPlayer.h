@@ -7,6 +7,7 @@
 #include "engine/core/Node.h"
 
 struct SDL_Texture;
+struct SDL_Renderer;
 
 namespace eng {
 
@@ -69,6 +70,7 @@ private:
     void finish(EventType e);
     bool presentDue();
     void uploadFrame();
+    void releaseDecoder();
 
     std::string source_;
     bool isUrl_ = false;
@@ -83,6 +85,8 @@ private:
     std::unique_ptr<Decoder> decoder_;
     std::vector<EventCallback> listeners_;
     SDL_Texture* texture_ = nullptr;
+    SDL_Renderer* textureOwner_ = nullptr;
+    bool ownsSink_ = false;
     int texW_ = 0, texH_ = 0;
     bool frameReady_ = false;
 };
