@@ -67,7 +67,14 @@ def spot_sheet(src, out, scale=0.34):
     for name, (vname, kind, entry) in sorted(outs.items()):
         if kind != "pictures" or not name.startswith("room/main/"):
             continue
-        cells.append((name, views[vname][1], entry))
+        cells.append((os.path.basename(name), views[vname][1], entry))
+    # States the plain pictures do not show: a picture with other parts over it.
+    for vname in sorted(views):
+        view = views[vname][1]
+        for var in view.get("sheet", []):
+            entry = dict(outs[var["of"]][2])
+            entry["show"] = var["show"]
+            cells.append((var["title"], view, entry))
     (w, h), oy = scene.FRAMES["main"]
     cw, ch = w * scale, h * scale
     cols = 6
@@ -100,7 +107,7 @@ def spot_sheet(src, out, scale=0.34):
             text(cr, sname, (x1 + x2) / 2.0, oy - (y1 + y2) / 2.0, 34, "#ffffff", outline="#b0003a",
                  outline_w=4, max_w=(x2 - x1) - 10)
         cr.restore()
-        text(cr, os.path.basename(name), x0 + cw / 2, y0 - 14, 20, "#ffffff")
+        text(cr, name, x0 + cw / 2, y0 - 14, 20, "#ffffff", max_w=cw)
     sheet.write_to_png(out)
 
 

@@ -1432,8 +1432,20 @@ def hedge(cr, b, p):
 
 
 def counter_close(cr, b, p):
-    """The bar counter seen close: planked front under the top, three stools in front."""
+    """The bar counter seen close: the bottle shelf behind, the planked front, three stools."""
     x, y, w, h = b
+    cr.rectangle(x, y, w, h * 0.3)
+    set_src(cr, "#7a5838")
+    cr.fill()
+    cr.rectangle(x, y + h * 0.15, w, h * 0.025)
+    set_src(cr, "wood_dark")
+    cr.fill()
+    for i in range(11):
+        bx = x + w * (0.04 + i * 0.088)
+        col = ["#2f8f5a", "#c0392b", "#e0a020", "#2f7fe0"][i % 4]
+        rrect_path(cr, bx, y + h * (0.05 + 0.01 * (i % 3)), w * 0.045, h * (0.1 - 0.01 * (i % 3)), 5)
+        set_src(cr, col)
+        cr.fill()
     _planks(cr, x, y + h * 0.3, w, h * 0.55, "#b98552", 9, vertical=True)
     cr.rectangle(x - 10, y + h * 0.26, w + 20, h * 0.06)
     set_src(cr, "wood_dark")
@@ -1492,6 +1504,73 @@ def hatch(cr, b, p):
     cr.stroke()
 
 
+def frame_picture(cr, b, p):
+    """A framed painting of the bay on the wall."""
+    x, y, w, h = b
+    cr.rectangle(x + 6, y + 8, w, h)
+    cr.set_source_rgba(0, 0, 0, 0.18)
+    cr.fill()
+    cr.rectangle(x, y, w, h)
+    set_src(cr, p.get("frame", "wood_dark"))
+    cr.fill()
+    m = max(8, min(w, h) * 0.08)
+    ix, iy, iw, ih = x + m, y + m, w - 2 * m, h - 2 * m
+    cr.rectangle(ix, iy, iw, ih)
+    cr.set_source(vgrad(iy, iy + ih, [(0, "sky_top"), (0.55, "#d8f3f7"), (0.55, "sea"), (0.78, "sea_light"),
+                                      (0.78, "sand"), (1, "sand_dark")]))
+    cr.fill()
+    cr.arc(ix + iw * p.get("sun_x", 0.7), iy + ih * 0.28, min(iw, ih) * 0.1, 0, 2 * math.pi)
+    set_src(cr, "sun")
+    cr.fill()
+    cr.save()
+    cr.rectangle(ix, iy, iw, ih)
+    cr.clip()
+    _palm(cr, ix + iw * 0.2, iy + ih * 0.95, ih * 0.75, 0.12, "#8a6240", "palm", 9)
+    cr.restore()
+
+
+def wall_shelf(cr, b, p):
+    """A small wall shelf with a shell, a jar and a book or two."""
+    x, y, w, h = b
+    cr.rectangle(x, y + h - 12, w, 12)
+    set_src(cr, "wood_dark")
+    cr.fill()
+    for fx in (0.15, 0.85):
+        poly_path(cr, [(x + w * fx - 4, y + h), (x + w * fx + 4, y + h), (x + w * fx + 4, y + h + 22)])
+        cr.fill()
+    top = y + h - 12
+    rrect_path(cr, x + w * 0.08, top - h * 0.7, w * 0.12, h * 0.7, 2)
+    set_src(cr, "#2f7fe0")
+    cr.fill()
+    rrect_path(cr, x + w * 0.21, top - h * 0.6, w * 0.1, h * 0.6, 2)
+    set_src(cr, "#c94f3a")
+    cr.fill()
+    rrect_path(cr, x + w * 0.45, top - h * 0.45, w * 0.16, h * 0.45, 6)
+    set_src(cr, "#8fe3e6cc")
+    cr.fill_preserve()
+    _outline(cr, "#4a8a90", 2)
+    cr.save()
+    cr.translate(x + w * 0.8, top - h * 0.2)
+    cr.scale(w * 0.11, h * 0.2)
+    cr.arc(0, 0, 1, math.pi, 2 * math.pi)
+    cr.restore()
+    set_src(cr, "#ffd2b8")
+    cr.fill()
+
+
+def rug(cr, b, p):
+    """An oval woven rug on the floor."""
+    x, y, w, h = b
+    for k, col in enumerate((p.get("color", "teal"), "#f6efe0", p.get("color", "teal"))):
+        cr.save()
+        cr.translate(x + w / 2, y + h / 2)
+        cr.scale(w / 2 * (1 - 0.12 * k), h / 2 * (1 - 0.2 * k))
+        cr.arc(0, 0, 1, 0, 2 * math.pi)
+        cr.restore()
+        set_src(cr, col)
+        cr.fill()
+
+
 PROPS = {
     "palm": palm, "rock": rock, "birds": birds, "sea_box": sea_box, "water_grass": water_grass,
     "shells": shells, "log": log, "log_pile": log_pile, "station": station,
@@ -1504,4 +1583,5 @@ PROPS = {
     "gear_item": gear_item, "grandfather_clock": grandfather_clock, "desk": desk, "tv": tv,
     "scale_table": scale_table, "hint_board": hint_board, "gate": gate, "wall_hill": wall_hill,
     "hedge": hedge, "counter_close": counter_close, "lock_box": lock_box, "hatch": hatch,
+    "frame_picture": frame_picture, "wall_shelf": wall_shelf, "rug": rug,
 }
