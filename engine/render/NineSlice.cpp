@@ -1,6 +1,7 @@
 #include "engine/render/NineSlice.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/Texture.h"
 
@@ -63,6 +64,19 @@ void NineSlice::draw(Renderer& r, const Affine& world, uint8_t opacity) {
     float ky = (top + bottom > H && top + bottom > 0) ? H / (top + bottom) : 1.f;
     float dx[4] = {0, left * kx, W - right * kx, W};
     float dyTop[4] = {0, top * ky, H - bottom * ky, H};  // measured from the top edge
+    // Unrotated: put every seam on a whole output pixel, so neighbouring parts neither
+    // leave a gap nor overlap (a doubled line on translucent frames).
+    if (world.axisAligned() && world.a > 0 && world.d > 0) {
+        float ppx = world.a * r.scale(), ppy = world.d * r.scale();
+        for (float& x : dx) {
+            float p = r.designToPixel(world.apply({x, 0})).x;
+            x += (std::round(p) - p) / ppx;
+        }
+        for (float& yt : dyTop) {
+            float p = r.designToPixel(world.apply({0, H - yt})).y;
+            yt += (std::round(p) - p) / ppy;
+        }
+    }
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
             float w = dx[col + 1] - dx[col], h = dyTop[row + 1] - dyTop[row];

@@ -10,6 +10,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/render/NineSlice.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Menu.h"
@@ -23,7 +24,8 @@ using eng::ui::Button;
 using eng::ui::TouchEventType;
 
 // A w x h picture: `corner`-sized red squares in the corners, blue elsewhere.
-std::string makePicture(const std::string& name, int w, int h, int corner) {
+std::string makePicture(const std::string& name, int w, int h, int corner, Uint32 cornerArgb = 0xFFFF0000u,
+                        Uint32 restArgb = 0xFF0000FFu) {
     static std::string dir = [] {
         char tmpl[] = "/tmp/kaloa-ui-XXXXXX";
         return std::string(mkdtemp(tmpl));
@@ -32,7 +34,7 @@ std::string makePicture(const std::string& name, int w, int h, int corner) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             bool c = (x < corner || x >= w - corner) && (y < corner || y >= h - corner);
-            static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] = c ? 0xFFFF0000u : 0xFF0000FFu;
+            static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] = c ? cornerArgb : restArgb;
         }
     std::string path = dir + "/" + name;
     IMG_SavePNG(s, path.c_str());
@@ -152,6 +154,24 @@ TEST_F(WidgetsTest, NineSliceKeepsCornersAndButtonShowsItsTitle) {
     auto* plain = Button::create(makePicture("plain.png", 40, 20, 5));
     plain->setContentSize({300, 300});
     EXPECT_EQ(plain->getContentSize(), eng::Size(40, 20));
+}
+
+TEST_F(WidgetsTest, TranslucentNineSliceHasNoSeams) {
+    // Fractional size and position put the part edges between pixels.
+    auto* n = eng::NineSlice::create(makePicture("veil.png", 30, 30, 10, 0x80FFFFFFu, 0x80FFFFFFu));
+    n->setContentSize({200.7f, 101.3f});
+    n->setPosition(375.35f, 667.6f);
+    scene->addChild(n);
+    eng::Application::shared().renderFrame();
+    SDL_Surface* s = eng::Renderer::shared().readPixels();
+    auto at = [&](int x, int y) { return static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFFu; };
+    eng::Vec2 c = eng::Renderer::shared().designToPixel({375, 667});
+    int cx = static_cast<int>(c.x), cy = static_cast<int>(c.y);
+    Uint32 inside = at(cx, cy);
+    EXPECT_NE(inside, 0u);
+    for (int x = cx - 97; x <= cx + 97; ++x) EXPECT_EQ(at(x, cy), inside) << "column " << x - cx;
+    for (int y = cy - 47; y <= cy + 47; ++y) EXPECT_EQ(at(cx, y), inside) << "row " << y - cy;
+    SDL_FreeSurface(s);
 }
 
 TEST_F(WidgetsTest, SliderFollowsTheFingerAndReportsRelease) {
