@@ -3,7 +3,7 @@
 #include "engine/core/Director.h"
 #include "engine/text/Label.h"
 #include "engine/render/Sprite.h"
-#include "screens/GameStandIn.h"
+#include "escape/KelGame.h"
 #include "screens/ModalTouch.h"
 #include "services/Globals.h"
 #include "services/KelD.h"
@@ -74,7 +74,7 @@ void KelConfirmPlayFirst::touchEvent(eng::Ref* sender, eng::ui::TouchEventType t
     } else if (node->getTag() == kYes) {
         KelData::shared()->removeAllArray();
         KelData::shared()->resetData();
-        eng::Director::shared().replaceScene(GameStandIn::createScene());
+        eng::Director::shared().replaceScene(KelGame::createScene());
     }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/platform/Application.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/Label.h"
+#include "escape/KelGame.h"
 #include "screens/GameStandIn.h"
 #include "screens/KelConfirmPlayFirst.h"
 #include "services/Globals.h"
@@ -149,10 +150,10 @@ void KelTop::touchEvent(eng::Ref* sender, eng::ui::TouchEventType type) {
             } else {
                 STAGE = 1;
                 director.replaceScene(
-                    eng::TransitionFade::create(2.0, GameStandIn::createScene(), eng::Color3B::white()));
+                    eng::TransitionFade::create(2.0, KelGame::createScene(), eng::Color3B::white()));
             }
             break;
-        case kContinue: director.replaceScene(GameStandIn::createScene()); break;
+        case kContinue: director.replaceScene(KelGame::createScene()); break;
         case kBonus: director.replaceScene(GameStandIn::createScene(GameStandIn::Kind::Bonus)); break;
         case kBugReport: KelNative::openUrl(KelD::webUrl("bug_report_url")); break;
         case kChat: KelNative::openUrl(KelD::webUrl("chat_account_url")); break;

@@ -1,0 +1,242 @@
+// Close-ups by name: the preamble, the catalogue interpreter, the tap rules and events.
+#include "engine/core/Action.h"
+#include "engine/core/Actions.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Button.h"
+#include "escape/KelGame.h"
+#include "escape/Pictures.h"
+#include "services/KelD.h"
+#include "services/KelData.h"
+
+using catalogue::Element;
+using catalogue::Step;
+using kelgame::pictureFile;
+
+namespace {
+
+// Modes of getPartsRoutine.
+constexpr int kPickUp = 2002;
+constexpr int kPhoto = 2005;
+constexpr int kGiveBack = 2006;
+
+// Cycles a sprite through numbered pictures; back on the first when stopped.
+class FrameCycle : public eng::IntervalAction {
+public:
+    FrameCycle(std::string format, int count, double perFrame)
+        : eng::IntervalAction(perFrame * count), format_(std::move(format)), count_(count) {}
+    void update(float progress) override {
+        int frame = static_cast<int>(progress * count_);
+        if (frame >= count_) frame = count_ - 1;
+        if (frame < 0) frame = 0;
+        show(frame);
+    }
+    void stop() override {
+        show(0);
+        eng::IntervalAction::stop();
+    }
+
+private:
+    void show(int frame) {
+        if (frame == shown_) return;
+        shown_ = frame;
+        char name[128];
+        std::snprintf(name, sizeof name, format_.c_str(), frame);
+        if (auto* s = dynamic_cast<eng::Sprite*>(getTarget())) s->setTexture(name);
+    }
+    std::string format_;
+    int count_;
+    int shown_ = 0;
+};
+
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+void KelGame::makeDetailView(const std::string& name) {
+    if (btnLeft) btnLeft->setVisible(false);
+    if (btnRight) btnRight->setVisible(false);
+    if (btnBack) btnBack->setVisible(true);
+    viewMode = 2;
+    KelD::setStr("lastTag", name);
+    if (startsWith(name, "move")) {
+        moveRoom(name);
+        return;
+    }
+    if (const catalogue::Entry* entry = catalogue::findEntry(name)) runEntry(*entry, name);
+}
+
+void KelGame::runEntry(const catalogue::Entry& entry, const std::string& openedAs) {
+    if (entry.isAction) {
+        const std::string selected = KelD::strKey("selectedParts");
+        for (const catalogue::Case& c : entry.cases) {
+            if (c.selected == selected) {
+                runOutcome(c.then);
+                return;
+            }
+        }
+        runOutcome(entry.otherwise);
+        return;
+    }
+    AddOrUpdateBaseView(entry.picture.empty() ? openedAs : entry.picture);
+    if (!entry.sound.empty() && (!entry.plainOnly || openedAs == entry.names.front())) KelD::PlaySE(entry.sound);
+    if (eng::Node* pic = GetNewDetailRoom()) buildElements(entry.elements, pic, false);
+}
+
+void KelGame::runOutcome(const catalogue::Outcome& steps) {
+    for (const Step& s : steps) {
+        switch (s.kind) {
+            case Step::Kind::UseUp:
+                KelData::shared()->removePartsAtIndex(selectedIndex);
+                resetPartsIcons();
+                break;
+            case Step::Kind::SetFlag: KelD::setIt(s.a, s.value); break;
+            case Step::Kind::Sound: KelD::PlaySE(s.a); break;
+            case Step::Kind::Open: makeDetailView(s.a); break;
+            case Step::Kind::Event: playEvent(s.a); break;
+            case Step::Kind::EventRoutine: playEventRoutine(s.a); break;
+            case Step::Kind::DontOpen: PlayDontOpen(s.a, s.b); break;
+            case Step::Kind::Run:
+                if (s.fn) s.fn(*this);
+                break;
+        }
+    }
+}
+
+bool KelGame::holds(const std::vector<catalogue::Test>& tests) const {
+    for (const catalogue::Test& t : tests) {
+        bool ok = !t.want;
+        for (const std::string& k : t.keys) {
+            if (t.want && KelD::Yes(k)) ok = true;
+            if (!t.want && !KelD::No(k)) ok = false;
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+void KelGame::buildElements(const std::vector<Element>& elements, eng::Node* parent, bool onMain) {
+    for (const Element& e : elements) {
+        if (!holds(e.tests)) continue;
+        switch (e.kind) {
+            case Element::Kind::Part:
+                if (onMain) makePartsAtMain(e.name);
+                else makePartsAtDetail(e.name, e.child);
+                break;
+            case Element::Kind::Spot:
+                if (onMain) setBtnAtMain(e.box.x1, e.box.y1, e.box.x2, e.box.y2, e.name);
+                else setBtnAtDetail(e.box.x1, e.box.y1, e.box.x2, e.box.y2, e.name);
+                break;
+            case Element::Kind::Item:
+                makePartsAtDetail(e.name, "p" + e.name);
+                setBtnAtDetail(e.box.x1, e.box.y1, e.box.x2, e.box.y2, e.name);
+                break;
+            case Element::Kind::Fire: {
+                eng::Sprite* flame = eng::Sprite::create("02_fire0.png");
+                const eng::Size c = parent->getContentSize();
+                flame->setPosition(c.width / 2, c.height / 2);
+                parent->addChild(flame, 1021, "02_fire");
+                flame->runAction(eng::RepeatForever::create(eng::makeAuto<FrameCycle>("02_fire%d.png", 4, 0.1)));
+                break;
+            }
+            case Element::Kind::BackOnly:
+                if (btnLeft) btnLeft->setVisible(false);
+                if (btnRight) btnRight->setVisible(false);
+                if (btnBack) btnBack->setVisible(true);
+                break;
+            case Element::Kind::LoopSound: KelD::PlaySELoop(e.name); break;
+            case Element::Kind::FirstOf:
+                for (const Element& b : e.branches) {
+                    if (holds(b.tests)) {
+                        buildElements(b.branches, parent, onMain);
+                        break;
+                    }
+                }
+                break;
+            case Element::Kind::Group: buildElements(e.branches, parent, onMain); break;
+            case Element::Kind::Run:
+                if (e.run) e.run(*this);
+                break;
+        }
+    }
+}
+
+void KelGame::touchEventDetail(eng::Ref* sender, eng::ui::TouchEventType type) {
+    if (type != eng::ui::TouchEventType::BEGAN) return;
+    if (KelD::Yes("NoTouch") || KelD::Yes("NoTouchMovingRoom")) return;
+    if (eventLock == 1 || enterLock == 1 || textLock == 1) return;
+    auto* node = dynamic_cast<eng::Node*>(sender);
+    if (!node) return;
+    // The spot may go away with the picture it sits on: keep the name, not the node.
+    const std::string name = node->getName();
+    if (!applyTapRule(name)) makeDetailView(name);
+}
+
+bool KelGame::applyTapRule(const std::string& spot) {
+    using K = catalogue::TapRule::Kind;
+    const catalogue::TapRule* rule = catalogue::findTapRule(spot);
+    if (!rule) return false;
+    switch (rule->kind) {
+        case K::PickUp:
+            getPartsRoutine(rule->item, kPickUp);
+            CheckFlags();
+            break;
+        case K::PickUpOpen:
+            getPartsRoutine(rule->item, kPickUp);
+            makeDetailView(rule->then);
+            break;
+        case K::Camera:
+            KelD::setIt(rule->flag, 1);
+            getPartsRoutine(rule->item, kPhoto);
+            if (eng::Node* pic = GetNewDetailRoom()) pic->removeChildByName(spot);
+            break;
+        case K::GiveBack:
+            KelD::PlaySE("Put_Glass03");
+            getPartsRoutine(rule->item, kGiveBack);
+            KelD::setIt(rule->flag, 0);
+            makeDetailView(rule->then);
+            break;
+    }
+    return true;
+}
+
+void KelGame::playEvent(const std::string& name) {
+    if (const catalogue::EventRow* row = catalogue::findEvent(name))
+        if (row->play) row->play(*this);
+}
+
+void KelGame::playEventRoutine(const std::string& view) {
+    eventLock = 1;
+    after(0.15f, [] { KelD::PlaySE("UnLockKey"); });
+    after(1.0f, [this, view] {
+        makeDetailView(view);
+        eventLock = 0;
+    });
+}
+
+void KelGame::playEventRoutine(const std::string& first, const std::string& second) {
+    eventLock = 1;
+    after(0.15f, [] { KelD::PlaySE("UnLockKey"); });
+    after(1.0f, [this, first] { makeDetailView(first); });
+    after(1.5f, [this, second] {
+        makeDetailView(second);
+        eventLock = 0;
+    });
+}
+
+void KelGame::PlayDontOpen(const std::string& picture, const std::string& effect) {
+    KelD::PlaySE(effect);
+    eng::Node* frame = detailFrame();
+    if (!frame) return;
+    eventLock = 1;
+    const std::string file = pictureFile(picture, ".jpg", ".png");
+    eng::Sprite* flash = eng::Sprite::create(file);
+    const eng::Size c = frame->getContentSize();
+    flash->setPosition(c.width / 2, c.height / 2);
+    flash->setScale(1);
+    frame->addChild(flash, 1008, file);
+    eng::RefPtr<eng::Node> held(flash);
+    after(0.1f, [this, held] {
+        held->removeFromParent();
+        eventLock = 0;
+    });
+}

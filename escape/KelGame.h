@@ -1,0 +1,136 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "content/Catalogue.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Widget.h"
+
+namespace eng {
+class Label;
+class Sprite;
+namespace ui {
+class Button;
+}
+}  // namespace eng
+
+// The escape game's screen: the main view of the current room and direction, the
+// close-ups over it, the tool buttons, the inventory bar and the message box.
+// Rebuilt on every room move and whenever another screen returns; what must outlive
+// it is in the store.
+class InventoryBar;
+
+class KelGame : public eng::Layer {
+public:
+    // Tool button tags.
+    enum Tool { kBack = 0, kRight = 1, kLeft = 2, kGear = 4, kHint = 9 };
+
+    static eng::Scene* createScene();
+    static KelGame* create();
+    // The settings and hint screens the gear and hint buttons open; unset, they only
+    // stop the sound.
+    static std::function<eng::Scene*()> settingsScreen;
+    static std::function<eng::Scene*()> hintScreen;
+    bool init();
+    void onEnter() override;
+    void onExit() override;
+    void update(float dt) override;
+
+    // ---- momentary state (a new scene starts with these values) ----
+    int eventLock = 0;   // opening, story event or timed message running
+    int enterLock = 0;   // a puzzle enter button flashing
+    int textLock = 0;    // a message box is up
+    int detailOpen = 0;  // a close-up frame covers the main view
+    int viewMode = 0;    // 0 main view, 2 close-up
+    int selectedIndex = 100;
+    int showingIndex = 100;
+    int iconPitch = 104;
+    float fadeTime = 0.5f;
+    // Puzzle state.
+    int d23[3] = {0, 0, 0};  // clock hands, kept in the store
+    std::string letterSet = "TTMLXEPYKWHKYA";
+
+    eng::ui::Button* btnLeft = nullptr;
+    eng::ui::Button* btnRight = nullptr;
+    eng::ui::Button* btnBack = nullptr;
+    eng::ui::Button* btnGear = nullptr;
+    eng::ui::Button* btnHint = nullptr;
+    eng::Label* textLabel = nullptr;
+
+    // ---- main view and navigation (MainView.cpp, Navigation.cpp) ----
+    void makeToolBtns();
+    void makeMainView(int type);
+    void makeMainView();
+    void updateMainView();
+    void makeOrUpdateMainViewBtnAndParts();
+    void setBtnAtMain(float x1, float y1, float x2, float y2, const std::string& name);
+    void makePartsAtMain(const std::string& name);
+    void makePartsAtMainFade(const std::string& name, float seconds);
+    void makePartsAtMainFadeOut(const std::string& name, float seconds);
+    void touchEventTool(eng::Ref* sender, eng::ui::TouchEventType type);
+    void touchEventMain(eng::Ref* sender, eng::ui::TouchEventType type);
+    void moveRoom(const std::string& name);
+    void setBgmVolume();
+    // The current main picture (named by "newRoom"), or nullptr.
+    eng::Node* mainPicture() const;
+
+    // ---- messages (Messages.cpp) ----
+    void showText(const std::string& name, const std::string& text);
+    void removeText();
+    void showTextShortTime(const std::string& text);
+    void showTextShortTime(const std::string& text, float seconds);
+
+    // ---- close-ups (DetailFrame.cpp, Dispatch.cpp) ----
+    void makeDetailView(const std::string& name);
+    void AddOrUpdateBaseView(const std::string& name);
+    void addBaseView(const std::string& name);
+    void updateBaseView(const std::string& name);
+    void updateBaseViewFade(const std::string& name);
+    void addBaseViewFade(const std::string& name);
+    eng::Node* GetNewDetailRoom() const;
+    void removeDetailBack();
+    void setBtnAtDetail(float x1, float y1, float x2, float y2, const std::string& name);
+    void touchEventDetail(eng::Ref* sender, eng::ui::TouchEventType type);
+    void makePartsAtDetail(const std::string& picture, const std::string& childName);
+    void makePartsAtDetailCenter(const std::string& picture, const std::string& childName, float x, float y,
+                                 float scale);
+    void updateDetailViewParts(const std::string& picture, const std::string& childName);
+    void CheckFlags();
+    void showBlackMove(float seconds);
+    void removeBlackMove(float seconds);
+
+    // Story events (content tables); an unknown name does nothing.
+    void playEvent(const std::string& name);
+    void playEventRoutine(const std::string& view);
+    void playEventRoutine(const std::string& first, const std::string& second);
+    void PlayDontOpen(const std::string& picture, const std::string& effect);
+
+    // ---- inventory, forwarded to the bar ----
+    void initPartsIcons();
+    void updatePartsIcons();
+    void resetPartsIcons();
+    void getPartsRoutine(const std::string& key, int mode);
+    void deleteUselessParts(const std::string& key);
+    void MakeItemText(const std::string& key);
+    // The bar itself, for the item view's operations and for tests.
+    InventoryBar& inventory();
+
+    KelGame();
+    ~KelGame() override;
+
+private:
+    void playOpening();
+    void handleBack();
+    void addPictureOnMain(const std::string& name, float fadeIn, float fadeOut);
+    eng::ui::Button* makeSpot(const catalogue::Box& box, const std::string& name);
+    void buildElements(const std::vector<catalogue::Element>& elements, eng::Node* parent, bool onMain);
+    bool holds(const std::vector<catalogue::Test>& tests) const;
+    void runEntry(const catalogue::Entry& entry, const std::string& openedAs);
+    void runOutcome(const catalogue::Outcome& steps);
+    bool applyTapRule(const std::string& spot);
+    void after(float seconds, std::function<void()> fn);
+    eng::Node* detailFrame() const;
+
+    class Inventory;
+    Inventory* inventory_ = nullptr;
+};

@@ -1,0 +1,172 @@
+// The main view: picture, parts, spots and the tool buttons.
+#include "engine/core/Actions.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
+#include "escape/KelGame.h"
+#include "escape/Pictures.h"
+#include "services/Globals.h"
+#include "services/KelD.h"
+
+using kelgame::screen;
+
+namespace {
+
+constexpr float kRulerY = 350;  // the ruler frame starts this far above the picture's lower edge
+
+eng::ui::Button* toolButton(const char* picture, eng::Vec2 anchor, eng::Vec2 at, int tag) {
+    eng::ui::Button* b = eng::ui::Button::create(picture);
+    b->setAnchorPoint(anchor);
+    b->setPosition(at);
+    b->setTag(tag);
+    return b;
+}
+
+eng::Sprite* makeMainPicture(const std::string& file, float x) {
+    eng::Sprite* pic = eng::Sprite::create(file);
+    pic->setAnchorPoint({0, 0.5f});
+    pic->setPosition(x, screen().height / 2);
+    pic->setName(file);
+    return pic;
+}
+
+void purgeIfAsked() {
+    if (purgeCach) eng::TextureCache::shared().removeUnusedTextures();
+}
+
+}  // namespace
+
+void KelGame::makeToolBtns() {
+    const eng::Size s = screen();
+    const float f = footerBannerMargin + safeFooter + 10;
+    const float top = s.height - headerBannerMargin - safeHeader + 49;
+    auto handler = [this](eng::Ref* b, eng::ui::TouchEventType t) { touchEventTool(b, t); };
+
+    btnLeft = toolButton("_btnLeft.png", {0, 0}, {0, f}, kLeft);
+    btnRight = toolButton("_btnRight.png", {1, 0}, {s.width, f}, kRight);
+    btnBack = toolButton("_btnDown.png", {0.5f, 0}, {s.width / 2, f}, kBack);
+    btnHint = toolButton("_btnHint.png", {1, 1}, {s.width, top}, kHint);
+    btnBack->setVisible(false);
+    btnHint->setVisible(!KelD::Yes("30gateOpen"));
+    for (eng::ui::Button* b : {btnLeft, btnRight, btnBack, btnHint}) {
+        b->addTouchEventListener(handler);
+        addChild(b, 1014);
+    }
+}
+
+eng::Node* KelGame::mainPicture() const {
+    const std::string name = KelD::strKey("newRoom");
+    return name.empty() ? nullptr : getChildByName(name);
+}
+
+void KelGame::makeMainView(int type) {
+    purgeIfAsked();
+    const std::string file = KelD::viewNameAtRoomDir() + ".jpg";
+    eng::Node* old = mainPicture();
+    const float startX = type == 1 ? 750.f : type == 2 ? -750.f : 0.f;
+    eng::Sprite* pic = makeMainPicture(file, startX);
+    addChild(pic, 1002);
+    KelD::setStr("pastRoom", KelD::strKey("newRoom"));
+    KelD::setStr("newRoom", file);
+
+    if (type == 1 || type == 2) {
+        KelD::setIt("NoTouch", 1);
+        const float y = screen().height / 2;
+        pic->runAction(eng::MoveTo::create(0.25, {0, y}));
+        if (old) old->runAction(eng::MoveTo::create(0.25, {type == 1 ? -750.f : 750.f, y}));
+        // Held by the step, so a rebuild in between cannot free it under us.
+        eng::RefPtr<eng::Node> leaving(old);
+        after(0.25f, [leaving] {
+            if (leaving) leaving->removeFromParent();
+            KelD::setIt("NoTouch", 0);
+        });
+    } else if (old && old != pic) {
+        old->removeFromParent();
+    }
+
+    setBgmVolume();
+    makeOrUpdateMainViewBtnAndParts();
+    KelD::setIt("LastDirID", dirID);
+    KelD::setIt("LastRroomID", roomID);
+}
+
+void KelGame::makeMainView() {
+    if (btnLeft) btnLeft->setOpacity(255);
+    if (btnRight) btnRight->setOpacity(255);
+    updateMainView();
+    setBgmVolume();
+    makeOrUpdateMainViewBtnAndParts();
+    KelD::setIt("LastDirID", dirID);
+    KelD::setIt("LastRroomID", roomID);
+}
+
+void KelGame::updateMainView() {
+    purgeIfAsked();
+    removeChildByName("detailBack");
+    const std::string file = KelD::viewNameAtRoomDir() + ".jpg";
+    // The old picture may carry the same name (the same view again): keep hold of it
+    // by pointer, not by name.
+    eng::Node* old = mainPicture();
+    addChild(makeMainPicture(file, 0), 1003);
+    KelD::setStr("pastRoom", KelD::strKey("newRoom"));
+    KelD::setStr("newRoom", file);
+    if (old) old->removeFromParent();
+}
+
+void KelGame::makeOrUpdateMainViewBtnAndParts() {
+    eng::Node* pic = mainPicture();
+    if (!pic) return;
+    eng::Sprite* ruler = eng::Sprite::create("ruler0.png");
+    ruler->setAnchorPoint({0, 0});
+    ruler->setPosition(0, kRulerY);
+    pic->addChild(ruler, 1006, "ruler");
+
+    viewMode = 0;
+    if (btnLeft) btnLeft->setVisible(true);
+    if (btnRight) btnRight->setVisible(true);
+    if (btnBack) btnBack->setVisible(false);
+    if (btnHint) btnHint->setVisible(!KelD::Yes("30gateOpen"));
+
+    if (const catalogue::MainView* v = catalogue::findMainView(roomID * 10 + dirID))
+        buildElements(v->elements, pic, true);
+}
+
+void KelGame::setBtnAtMain(float x1, float y1, float x2, float y2, const std::string& name) {
+    eng::Node* pic = mainPicture();
+    if (!pic) return;
+    eng::ui::Button* b = makeSpot({x1, y1 + kRulerY, x2, y2 + kRulerY}, name);
+    b->addTouchEventListener([this](eng::Ref* s, eng::ui::TouchEventType t) { touchEventMain(s, t); });
+    pic->addChild(b, 1012);
+}
+
+void KelGame::addPictureOnMain(const std::string& name, float fadeIn, float fadeOut) {
+    eng::Node* pic = mainPicture();
+    if (!pic) return;
+    eng::Sprite* part = eng::Sprite::create(name + ".png");
+    const eng::Size c = pic->getContentSize();
+    part->setPosition(c.width / 2, c.height / 2);
+    pic->addChild(part, 1, name);
+    if (fadeIn > 0) {
+        part->setOpacity(0);
+        part->runAction(eng::FadeIn::create(fadeIn));
+    } else if (fadeOut > 0) {
+        part->runAction(eng::FadeOut::create(fadeOut));
+    }
+}
+
+void KelGame::makePartsAtMain(const std::string& name) { addPictureOnMain(name, 0, 0); }
+void KelGame::makePartsAtMainFade(const std::string& name, float seconds) { addPictureOnMain(name, seconds, 0); }
+void KelGame::makePartsAtMainFadeOut(const std::string& name, float seconds) {
+    addPictureOnMain(name, 0, seconds);
+}
+
+eng::ui::Button* KelGame::makeSpot(const catalogue::Box& box, const std::string& name) {
+    eng::ui::Button* b = eng::ui::Button::create("_btnTr30.png");
+    b->setScale9Enabled(true);
+    b->setContentSize({box.x2 - box.x1, box.y2 - box.y1});
+    b->setAnchorPoint({0, 0});
+    b->setPosition(box.x1, box.y1);
+    b->setPressedActionEnabled(false);
+    b->setName(name);
+    return b;
+}

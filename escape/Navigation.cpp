@@ -1,0 +1,111 @@
+// Turning, the tool buttons, room moves and the music of each room.
+#include <cctype>
+
+#include "engine/core/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/ui/Button.h"
+#include "escape/KelGame.h"
+#include "escape/Pictures.h"
+#include "services/Globals.h"
+#include "services/KelD.h"
+
+using kelgame::screen;
+
+std::function<eng::Scene*()> KelGame::settingsScreen;
+std::function<eng::Scene*()> KelGame::hintScreen;
+
+namespace {
+
+bool roomLocked() { return KelD::Yes("NoTouch") || KelD::Yes("NoTouchMovingRoom"); }
+
+}  // namespace
+
+void KelGame::touchEventTool(eng::Ref* sender, eng::ui::TouchEventType type) {
+    if (type != eng::ui::TouchEventType::BEGAN) return;
+    if (roomLocked() || eventLock == 1) return;
+    auto* node = dynamic_cast<eng::Node*>(sender);
+    if (!node) return;
+    switch (node->getTag()) {
+        case kRight:
+        case kLeft: {
+            KelD::PlaySE("bootsWalk_03");
+            const bool right = node->getTag() == kRight;
+            dirID = (dirID + (right ? 1 : 3)) % 4;
+            makeMainView(right ? 1 : 2);
+            break;
+        }
+        case kBack:
+            KelD::PlaySE("buttonBack");
+            handleBack();
+            break;
+        case kGear:
+        case kHint: {
+            if (textLock == 1) return;
+            const auto& factory = node->getTag() == kGear ? settingsScreen : hintScreen;
+            KelD::StopAllSE();
+            KelD::PlaySE("fClick_01");
+            if (factory)
+                if (eng::Scene* next = factory()) eng::Director::shared().replaceScene(next);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void KelGame::handleBack() {
+    if (viewMode == 0) {
+        const int view = roomID * 10 + dirID;
+        if (view == 30) moveRoom("room12");
+        else if (view == 23) moveRoom("room13");
+        return;
+    }
+    const catalogue::BackRow* row = catalogue::findBack(KelD::strKey("lastTag"));
+    if (row && !row->target.empty()) {
+        makeDetailView(row->target);
+        return;
+    }
+    if (row && row->stopSounds) KelD::StopAllSE();
+    removeDetailBack();
+    makeMainView();
+}
+
+void KelGame::touchEventMain(eng::Ref* sender, eng::ui::TouchEventType type) {
+    if (type != eng::ui::TouchEventType::BEGAN) return;
+    if (roomLocked() || detailOpen == 1 || eventLock == 1 || enterLock == 1 || textLock == 1) return;
+    if (auto* node = dynamic_cast<eng::Node*>(sender)) makeDetailView(node->getName());
+}
+
+void KelGame::moveRoom(const std::string& name) {
+    const size_t n = name.size();
+    if (n < 2 || !std::isdigit(static_cast<unsigned char>(name[n - 2])) ||
+        !std::isdigit(static_cast<unsigned char>(name[n - 1])))
+        return;
+    KelD::setIt("NoTouchMovingRoom", 1);
+    if (btnBack) btnBack->setVisible(false);
+
+    const eng::Size s = screen();
+    eng::LayerColor* cover = eng::LayerColor::create({0, 0, 0, 255}, s.width, s.height);
+    cover->setOpacity(0);
+    addChild(cover, 1022, "moveRoomCover");
+    KelD::PlaySE("bootsMoveRoom1");
+    cover->runAction(eng::Sequence::create({eng::DelayTime::create(0.2), eng::FadeIn::create(0.3)}));
+
+    const int room = name[name.size() - 2] - '0';
+    const int dir = name[name.size() - 1] - '0';
+    after(0.5f, [this, room, dir, cover] {
+        roomID = room;
+        dirID = dir;
+        detailOpen = 0;
+        makeMainView();
+        KelD::PlaySE("bootsMoveRoom2");
+        cover->runAction(eng::FadeOut::create(0.3));
+    });
+    after(1.1f, [] { eng::Director::shared().replaceScene(KelGame::createScene()); });
+}
+
+void KelGame::setBgmVolume() {
+    KelD::setBgmVolume(static_cast<float>(KelD::itKey("BgmVol")));
+    const std::string track = catalogue::musicForRoom(roomID);
+    after(0.1f, [track] { KelD::PlayBGM(track, 1.0f); });
+}
