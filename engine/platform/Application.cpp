@@ -40,6 +40,9 @@ Application& Application::shared() {
 bool Application::start(ApplicationDelegate* delegate, const AppOptions& options) {
     delegate_ = delegate;
     options_ = options;
+    virtualTime_ = 0;  // a fresh start is a fresh clock: replays repeat exactly
+    background_ = false;
+    mouseDown_ = false;
     if (options_.headless) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
