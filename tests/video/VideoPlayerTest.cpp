@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -237,6 +238,83 @@ TEST_F(VideoPlayerTest, StreamOverHttpUsesRangesAndCompletes) {
     bool jumped = false;
     for (size_t from : server.starts()) jumped |= from > 0;
     EXPECT_TRUE(jumped);
+}
+
+// Answers every request with the asked range's headers but only its first `cap` bytes,
+// then holds the connection open without a word: a stream that breaks off mid-way.
+class StallingServer {
+public:
+    StallingServer(std::string body, size_t cap) : body_(std::move(body)), cap_(cap) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(fd_, 8);
+        socklen_t len = sizeof a;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~StallingServer() {
+        stop_ = true;
+        thread_.join();
+        for (int c : open_) ::close(c);
+        ::close(fd_);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/movie.mp4"; }
+
+private:
+    void serve() {
+        while (!stop_) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            int c = ::accept(fd_, nullptr, nullptr);
+            if (c < 0) continue;
+            open_.push_back(c);
+            std::string head;
+            char buf[2048];
+            while (head.find("\r\n\r\n") == std::string::npos) {
+                pollfd q{c, POLLIN, 0};
+                if (::poll(&q, 1, 1000) <= 0) break;
+                ssize_t n = ::recv(c, buf, sizeof buf, 0);
+                if (n <= 0) break;
+                head.append(buf, static_cast<size_t>(n));
+            }
+            size_t from = 0;
+            std::smatch m;
+            if (std::regex_search(head, m, std::regex(R"(Range: bytes=(\d+)-)", std::regex::icase)))
+                from = std::stoul(m[1]);
+            from = std::min(from, body_.size());
+            std::string out = "HTTP/1.1 206 Partial\r\nAccept-Ranges: bytes\r\nContent-Type: video/mp4\r\n"
+                              "Content-Range: bytes " + std::to_string(from) + "-" + std::to_string(body_.size() - 1) +
+                              "/" + std::to_string(body_.size()) + "\r\nContent-Length: " +
+                              std::to_string(body_.size() - from) + "\r\n\r\n" + body_.substr(from, cap_);
+            ::send(c, out.data(), out.size(), MSG_NOSIGNAL);
+        }
+    }
+    std::string body_;
+    size_t cap_;
+    int fd_ = -1, port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    std::vector<int> open_;
+};
+
+TEST_F(VideoPlayerTest, AStreamThatStallsMidWayEndsInAnErrorAfterTheReadTimeout) {
+    StallingServer server(Movies::read(Movies::get().plain), 200000);
+    Stage s(server.url(), true);
+    s.player->setTimeouts(2000, 400);
+    s.player->stop();
+    const auto t0 = std::chrono::steady_clock::now();
+    s.player->play();
+    s.runToEnd();
+    // The read deadline ends the wait, well before the player's own stall guard (2.4 s).
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 2.0);
+    EXPECT_TRUE(s.has(Ev::Playing)) << "the start of the movie arrived";
+    EXPECT_GT(s.player->framesShown(), 0u);
+    EXPECT_TRUE(s.has(Ev::Error));
+    EXPECT_FALSE(s.has(Ev::Completed));
 }
 
 TEST_F(VideoPlayerTest, UnplayableSourcesReportAnErrorPromptly) {
