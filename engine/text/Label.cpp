@@ -312,8 +312,10 @@ void Label::relayout() {
     int textH = lines_.empty() ? 0 : static_cast<int>(lines_.size()) * lineHeight_ + (static_cast<int>(lines_.size()) - 1) * gap;
     float w = dims_.width > 0 ? dims_.width : widest / scale_;
     float h = dims_.height > 0 ? dims_.height : textH / scale_;
-    pixelW_ = static_cast<int>(std::lround(w * scale_));
-    pixelH_ = static_cast<int>(std::lround(h * scale_));
+    // Bounded: an absurd box must not allocate without limit.
+    constexpr float kMaxPixels = 8192.f;
+    pixelW_ = static_cast<int>(std::lround(std::min(w * scale_, kMaxPixels)));
+    pixelH_ = static_cast<int>(std::lround(std::min(h * scale_, kMaxPixels)));
     setContentSize({w, h});
     textureDirty_ = true;
 }
