@@ -34,7 +34,8 @@ public:
     // or stretch it over the whole content size.
     void setKeepAspectRatioEnabled(bool on) { keepAspect_ = on; }
     bool isKeepAspectRatioEnabled() const { return keepAspect_; }
-    // The desktop player shows no controls; taps pass through when input is off.
+    // The desktop player shows no controls and takes no taps either way; the flag is
+    // kept so callers can state it.
     void setUserInputEnabled(bool on) { userInput_ = on; }
     bool isUserInputEnabled() const { return userInput_; }
 
