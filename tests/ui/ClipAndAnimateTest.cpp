@@ -21,7 +21,10 @@ namespace {
 std::string picture(const std::string& name, Uint32 argb, bool halfClear = false) {
     static std::string dir = [] {
         char tmpl[] = "/tmp/kaloa-clip-XXXXXX";
-        return std::string(mkdtemp(tmpl));
+        std::string d = mkdtemp(tmpl);
+        static std::string removal = "rm -rf " + d;
+        std::atexit([] { std::system(removal.c_str()); });
+        return d;
     }();
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_ARGB8888);
     for (int y = 0; y < 100; ++y)

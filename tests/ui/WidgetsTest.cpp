@@ -28,7 +28,10 @@ std::string makePicture(const std::string& name, int w, int h, int corner, Uint3
                         Uint32 restArgb = 0xFF0000FFu) {
     static std::string dir = [] {
         char tmpl[] = "/tmp/kaloa-ui-XXXXXX";
-        return std::string(mkdtemp(tmpl));
+        std::string d = mkdtemp(tmpl);
+        static std::string removal = "rm -rf " + d;
+        std::atexit([] { std::system(removal.c_str()); });
+        return d;
     }();
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     for (int y = 0; y < h; ++y)
