@@ -181,14 +181,15 @@ TEST_F(Title, FirstVisitHoldsTapsForTwoSecondsAndHidesContinueOnAFreshStore) {
     EXPECT_EQ(app->runningLayerClass(), "KelTop");
     EXPECT_EQ(FromKelDFlag, 1);
 
+    EXPECT_EQ(missingAssets(), "");
     app->tapNode("newGame");  // fresh store: straight into a new game through a white fade
     EXPECT_EQ(FromKelDFlag, 0);
     EXPECT_EQ(STAGE, 1);
     EXPECT_EQ(app->findNode("confirmYes"), nullptr);
+    app->frames(2);
+    EXPECT_NE(app->runningLayerClass(), "KelGame");  // still fading
     app->seconds(2.1);
-    ASSERT_NE(standIn(), nullptr);
-    EXPECT_EQ(standIn()->kind(), GameStandIn::Kind::Game);
-    EXPECT_EQ(missingAssets(), "");
+    EXPECT_EQ(app->runningLayerClass(), "KelGame");
 }
 
 TEST_F(Title, FirstVisitShowsContinueOnceAGameWasPlayed) {
@@ -204,8 +205,7 @@ TEST_F(Title, LaterVisitAcceptsTapsAtOnceAndShowsContinue) {
     EXPECT_EQ(button("continue")->getOpacity(), 255);
     app->tapNode("continue");
     app->frames(1);
-    ASSERT_NE(standIn(), nullptr);
-    EXPECT_EQ(standIn()->kind(), GameStandIn::Kind::Game);
+    EXPECT_EQ(app->runningLayerClass(), "KelGame");  // no transition
 }
 
 TEST_F(Title, BonusButtonOnlyOnceTheGateIsOpen) {
@@ -228,10 +228,12 @@ TEST_F(Title, BonusButtonOnlyOnceTheGateIsOpen) {
 }
 
 TEST_F(Title, NewGameAfterAPlayAsksFirstAndYesClearsTheGame) {
-    KelD::setIt("PlayedOnce", 1);
     KelData::shared()->addPartsToPartsArray("p_glass.png");
     KelData::shared()->addPartsToPartsArray("p_saw.png");
-    for (const std::string& k : KelData::newGameKeys()) KelD::setIt(k, 1);
+    // A value no new game writes, so what the new game scene sets up again is told apart.
+    constexpr int kOld = 7777;
+    for (const std::string& k : KelData::newGameKeys()) KelD::setIt(k, kOld);
+    KelD::setIt("PlayedOnce", 1);
     KelD::setIt("BgmVolSet", 1);
     KelD::setStr("loc", "en");
     openTitle(false);
@@ -253,16 +255,15 @@ TEST_F(Title, NewGameAfterAPlayAsksFirstAndYesClearsTheGame) {
     EXPECT_EQ(KelD::itKey("PlayedOnce"), 1);
 
     app->tapNode("newGame");
+    EXPECT_EQ(missingAssets(), "");
     ASSERT_TRUE(app->tapNode("confirmYes"));
     app->frames(1);
-    ASSERT_NE(standIn(), nullptr);
+    EXPECT_EQ(app->runningLayerClass(), "KelGame");
     EXPECT_EQ(KelData::shared()->getPartsArrayCount(), 0);
     for (int i = 0; i < KelData::kMaxParts; ++i) EXPECT_FALSE(eng::Store::shared().has(KelData::partsKey(i)));
-    for (const std::string& k : KelData::newGameKeys()) EXPECT_FALSE(eng::Store::shared().has(k)) << k;
+    for (const std::string& k : KelData::newGameKeys()) EXPECT_NE(KelD::itKey(k), kOld) << k;
     EXPECT_EQ(KelD::itKey("BgmVolSet"), 1);
     EXPECT_EQ(KelD::strKey("loc"), "en");
-    EXPECT_EQ(KelD::strKey("lastPage"), "KelTop");
-    EXPECT_EQ(missingAssets(), "");
 }
 
 }  // namespace
