@@ -73,6 +73,7 @@ void KelGame::onEnter() {
     btnGear->setAnchorPoint({0, 1});
     btnGear->setPosition(0, s.height - headerBannerMargin - safeHeader + 49);
     btnGear->setTag(kGear);
+    btnGear->setName("btnGear");
     btnGear->addTouchEventListener([this](eng::Ref* b, eng::ui::TouchEventType t) { touchEventTool(b, t); });
     addChild(btnGear, 1014);
 

@@ -14,8 +14,9 @@ namespace {
 
 constexpr float kRulerY = 350;  // the ruler frame starts this far above the picture's lower edge
 
-eng::ui::Button* toolButton(const char* picture, eng::Vec2 anchor, eng::Vec2 at, int tag) {
+eng::ui::Button* toolButton(const char* picture, const char* name, eng::Vec2 anchor, eng::Vec2 at, int tag) {
     eng::ui::Button* b = eng::ui::Button::create(picture);
+    b->setName(name);  // replays tap them by name
     b->setAnchorPoint(anchor);
     b->setPosition(at);
     b->setTag(tag);
@@ -42,10 +43,10 @@ void KelGame::makeToolBtns() {
     const float top = s.height - headerBannerMargin - safeHeader + 49;
     auto handler = [this](eng::Ref* b, eng::ui::TouchEventType t) { touchEventTool(b, t); };
 
-    btnLeft = toolButton("_btnLeft.png", {0, 0}, {0, f}, kLeft);
-    btnRight = toolButton("_btnRight.png", {1, 0}, {s.width, f}, kRight);
-    btnBack = toolButton("_btnDown.png", {0.5f, 0}, {s.width / 2, f}, kBack);
-    btnHint = toolButton("_btnHint.png", {1, 1}, {s.width, top}, kHint);
+    btnLeft = toolButton("_btnLeft.png", "btnLeft", {0, 0}, {0, f}, kLeft);
+    btnRight = toolButton("_btnRight.png", "btnRight", {1, 0}, {s.width, f}, kRight);
+    btnBack = toolButton("_btnDown.png", "btnBack", {0.5f, 0}, {s.width / 2, f}, kBack);
+    btnHint = toolButton("_btnHint.png", "btnHint", {1, 1}, {s.width, top}, kHint);
     btnBack->setVisible(false);
     btnHint->setVisible(!KelD::Yes("30gateOpen"));
     for (eng::ui::Button* b : {btnLeft, btnRight, btnBack, btnHint}) {
