@@ -65,7 +65,9 @@ void Sprite::draw(Renderer& r, const Affine& world, uint8_t opacity) {
         if (flipY_) { f.d = -1; f.ty = contentSize_.height; }
         w = world * f;
     }
-    r.drawTexture(texture_->sdl(), src, contentSize_, w, color_, opacity, blend_);
+    BlendMode blend = blend_;
+    if (blend == BlendMode::Alpha && opacity == 255 && texture_->isOpaque()) blend = BlendMode::None;
+    r.drawTexture(texture_->sdl(), src, contentSize_, w, color_, opacity, blend);
 }
 
 }  // namespace eng

@@ -19,7 +19,9 @@ Texture* Texture::create(SDL_Texture* tex) {
 
 Texture* Texture::createFromSurface(SDL_Surface* surface) {
     if (!surface || !Renderer::shared().sdl()) return nullptr;
-    return create(SDL_CreateTextureFromSurface(Renderer::shared().sdl(), surface));
+    Texture* t = create(SDL_CreateTextureFromSurface(Renderer::shared().sdl(), surface));
+    if (t) t->opaque_ = !SDL_ISPIXELFORMAT_ALPHA(surface->format->format) && !surface->format->palette;
+    return t;
 }
 
 Texture::~Texture() {

@@ -19,11 +19,15 @@ public:
     int width() const { return w_; }
     int height() const { return h_; }
     Size size() const { return {static_cast<float>(w_), static_cast<float>(h_)}; }
+    // No alpha channel (a JPEG photo): drawn fully opaque it needs no blending, which
+    // the software renderer does four times faster.
+    bool isOpaque() const { return opaque_; }
 
 private:
     Texture() = default;
     SDL_Texture* tex_ = nullptr;
     int w_ = 0, h_ = 0;
+    bool opaque_ = false;
 };
 
 // Pictures by bare file name, loaded once through the search paths.
