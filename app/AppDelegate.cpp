@@ -4,6 +4,9 @@
 #include <sstream>
 
 #include "app/DesignResolution.h"
+#include "app/Demo.h"
+#include "engine/media/WebView.h"
+#include "engine/services/Interstitial.h"
 #include "services/KelD.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -30,6 +33,9 @@ void AppDelegate::initSurfaceAttributes() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    // Platform services: analytics is only initialised; leaderboards open on first use.
+    eng::Analytics::init();
+
     auto& app = eng::Application::shared();
     auto& director = eng::Director::shared();
     director.setDisplayStats(false);
@@ -59,7 +65,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     auto& files = eng::FileUtils::shared();
     for (const char* p : kSearchPaths) files.addSearchPath(p);
 
-    director.runWithScene(KelD::createScene());
+    // The web view's desktop panel, in the player's language.
+    eng::WebView::installBridgeHooks([] { return KelD::locTextFrEn(eng::WebView::kDefaultMessage); });
+
+    director.runWithScene(demo_ ? DemoScene::createScene() : KelD::createScene());
     return true;
 }
 

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    AppDelegate delegate;
+    AppDelegate delegate(opts->demo);
     auto& app = eng::Application::shared();
     if (!app.start(&delegate, opts->app)) {
         app.shutdown();

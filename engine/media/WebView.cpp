@@ -73,13 +73,17 @@ void WebView::draw(Renderer& r, const Affine& world, uint8_t opacity) {
 }
 
 void WebView::installBridgeHooks(const std::string& message) {
+    installBridgeHooks([message] { return message; });
+}
+
+void WebView::installBridgeHooks(std::function<std::string()> message) {
     Bridge::shared().setWebViewHooks(
         [message](const std::string& url, float height, float top) {
             Scene* scene = Director::shared().getRunningScene();
             if (!scene) return;
             scene->removeChildByName("webView");
             Size vis = Director::shared().getVisibleSize();
-            auto* w = WebView::create(message);
+            auto* w = WebView::create(message());
             w->setName("webView");
             w->setAnchorPoint({0, 0});
             w->setContentSize({vis.width, height});

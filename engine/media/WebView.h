@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/core/Node.h"
@@ -29,6 +30,8 @@ public:
     // the running scene, `height` tall and `top` below the top of the screen, with
     // the given message (the game passes its own language's text).
     static void installBridgeHooks(const std::string& message = kDefaultMessage);
+    // The message is asked for each time a panel opens (it follows the language).
+    static void installBridgeHooks(std::function<std::string()> message);
 
 public:
     WebView() = default;
