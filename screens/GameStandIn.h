@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/core/Scene.h"
 
-// A plain screen that the title's new game, continue and bonus buttons open until the
-// game and bonus scenes exist. It shows which one was asked for and the stage.
+// A plain screen that the title's bonus button opens until the bonus scene exists
+// (new game and continue open the game scene). It shows which scene was asked for.
 class GameStandIn : public eng::LayerColor {
 public:
     enum class Kind { Game, Bonus };
