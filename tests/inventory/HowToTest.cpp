@@ -37,10 +37,12 @@ protected:
         eng::Director::shared().replaceScene(screen);
         app.frames(1);
         page = KelHowTo::create();
+        page->retain();  // looked at after it has closed
         screen->addChild(page, 1021);
         app.frames(1);
     }
     void TearDown() override {
+        page->release();
         KelHowTo::gameScene = saved;
         lastPageFlagForHowTo.clear();
     }
