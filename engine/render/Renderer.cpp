@@ -117,7 +117,10 @@ void Renderer::drawTexture(SDL_Texture* tex, const SDL_Rect& src, Size size, con
     Vec2 p0 = designToPixel(world.apply({0, size.height}));  // top-left corner of the quad
     if (world.axisAligned() && world.a > 0 && world.d > 0) {
         Vec2 p1 = designToPixel(world.apply({size.width, 0}));
-        SDL_FRect dst{p0.x, p0.y, p1.x - p0.x, p1.y - p0.y};
+        // Whole pixels: quads sharing an edge round it the same way, so no seam opens
+        // between them (the renderer truncates, and 99.9999 would lose a column).
+        float x0 = std::round(p0.x), y0 = std::round(p0.y), x1 = std::round(p1.x), y1 = std::round(p1.y);
+        SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
         SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(tex, opacity);
         SDL_RenderCopyF(sdl_, tex, &src, &dst);
@@ -147,7 +150,8 @@ void Renderer::fillQuad(const Affine& world, Size size, Color4B color) {
     if (world.axisAligned() && world.a > 0 && world.d > 0) {
         Vec2 p0 = designToPixel(world.apply({0, size.height}));
         Vec2 p1 = designToPixel(world.apply({size.width, 0}));
-        SDL_FRect r{p0.x, p0.y, p1.x - p0.x, p1.y - p0.y};
+        float x0 = std::round(p0.x), y0 = std::round(p0.y), x1 = std::round(p1.x), y1 = std::round(p1.y);
+        SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
         SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
         SDL_RenderFillRectF(sdl_, &r);
         return;
