@@ -27,8 +27,8 @@ public:
 
     static eng::Scene* createScene();
     static KelGame* create();
-    // The settings and hint screens the gear and hint buttons open; unset, they only
-    // stop the sound.
+    // The settings and hint screens the gear and hint buttons open; unset, the buttons
+    // do nothing.
     static std::function<eng::Scene*()> settingsScreen;
     static std::function<eng::Scene*()> hintScreen;
     bool init();

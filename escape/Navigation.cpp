@@ -42,10 +42,10 @@ void KelGame::touchEventTool(eng::Ref* sender, eng::ui::TouchEventType type) {
         case kHint: {
             if (textLock == 1) return;
             const auto& factory = node->getTag() == kGear ? settingsScreen : hintScreen;
+            if (!factory) return;  // no screen to go to: keep the music playing
             KelD::StopAllSE();
             KelD::PlaySE("fClick_01");
-            if (factory)
-                if (eng::Scene* next = factory()) eng::Director::shared().replaceScene(next);
+            if (eng::Scene* next = factory()) eng::Director::shared().replaceScene(next);
             break;
         }
         default:

@@ -446,6 +446,30 @@ TEST_F(GameTest, ActionTakesTheFirstMatchingItemElseRefuses) {
     EXPECT_EQ(KelD::itKey("02floorOpen"), 1);
 }
 
+TEST_F(GameTest, GearAndHintLeaveUnlessAMessageIsUp) {
+    int opened = 0;
+    KelGame::settingsScreen = KelGame::hintScreen = [&opened] {
+        ++opened;
+        return eng::Scene::create();
+    };
+    for (KelGame::Tool tool : {KelGame::kGear, KelGame::kHint}) {
+        SCOPED_TRACE(tool);
+        opened = 0;
+        KelGame* g = start(0, 0);
+        eng::ui::Button* b = tool == KelGame::kGear ? g->btnGear : g->btnHint;
+        g->showText("noname", "wait");
+        g->touchEventTool(b, eng::ui::TouchEventType::BEGAN);
+        EXPECT_EQ(opened, 0);
+        g->removeText();
+        g->textLock = 0;
+        g->touchEventTool(b, eng::ui::TouchEventType::BEGAN);
+        EXPECT_EQ(opened, 1);
+        app.frames(1);
+        EXPECT_EQ(game(), nullptr);
+    }
+    KelGame::settingsScreen = KelGame::hintScreen = nullptr;
+}
+
 TEST_F(GameTest, CombinedFlagsNeedBothHalves) {
     KelGame* g = start(0, 0);
     KelD::setIt("_ball1", 1);
