@@ -271,7 +271,9 @@ TEST_F(InventoryTest, ItemViewRows) {
         EXPECT_EQ(held(), c.after);
         EXPECT_EQ(host->lock, 0);
         EXPECT_EQ(host->sounds, *c.sound ? List{c.sound} : List{});
-        if (*c.flag) EXPECT_EQ(KelD::itKey(c.flag), 1);
+        if (*c.flag) {
+            EXPECT_EQ(KelD::itKey(c.flag), 1);
+        }
     }
 }
 

@@ -73,10 +73,11 @@ TEST_F(LabelTest, EveryLanguageWrapsInsideItsWidthWithEveryGlyphProvided) {
     ASSERT_TRUE(fallback);
     for (const auto& p : kParagraphs) {
         SCOPED_TRACE(p.code);
-        for (uint32_t cp : eng::decodeUtf8(p.text))
-            if (cp != ' ')
-                EXPECT_TRUE(TTF_GlyphIsProvided32(mainFont, cp) || TTF_GlyphIsProvided32(fallback, cp))
-                    << "U+" << std::hex << cp;
+        for (uint32_t cp : eng::decodeUtf8(p.text)) {
+            if (cp == ' ') continue;
+            EXPECT_TRUE(TTF_GlyphIsProvided32(mainFont, cp) || TTF_GlyphIsProvided32(fallback, cp))
+                << "U+" << std::hex << cp;
+        }
         auto* l = Label::createWithSystemFont(p.text, "arial.ttf", 32, {width, 0}, TextHAlignment::LEFT);
         l->setPosition(375, 667);
         scene->addChild(l, 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -39,12 +40,18 @@ struct Movies {
 
     static Movies& get() {
         static Movies m = make();
+        static struct RemoveAtExit {
+            fs::path dir;
+            ~RemoveAtExit() { std::error_code ec; fs::remove_all(dir, ec); }
+        } cleanup{m.dir};
         return m;
     }
 
     static Movies make() {
         Movies m;
-        m.dir = fs::path(KALOA_BINARY_DIR) / "test-video-files";
+        // One folder per process: CTest runs the cases in parallel processes, and one
+        // must not read a movie another is still writing.
+        m.dir = fs::path(KALOA_BINARY_DIR) / ("test-video-files-" + std::to_string(::getpid()));
         fs::create_directories(m.dir);
         m.plain = m.dir / "pattern.mp4";
         std::string cmd =
