@@ -83,6 +83,8 @@ struct Picture {
     bool alpha;
 };
 
+void PrintTo(const Picture& p, std::ostream* os) { *os << p.name; }
+
 // A sample across every kind of shared picture, with the sizes screens rely on.
 const Picture kPictures[] = {
     {"00.jpg", "room/main", 750, 1622, false},

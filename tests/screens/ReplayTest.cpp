@@ -1,5 +1,6 @@
 // The real program, headless, from the start to the title against a real server.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Runs the program in `dir`; its standard error goes to dir/stderr.txt.
 int run(const std::vector<std::string>& args, const fs::path& dir) {
     std::vector<std::string> a = args;
     std::vector<char*> argv;
@@ -24,6 +26,8 @@ int run(const std::vector<std::string>& args, const fs::path& dir) {
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
+    const std::string errPath = (dir / "stderr.txt").string();
+    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
     int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
@@ -49,5 +53,58 @@ TEST(Replay, StartToTitleAndConfirmation) {
         EXPECT_GT(fs::exists(dir / shot) ? fs::file_size(dir / shot) : 0u, 1000u) << shot;
     fs::remove_all(dir);
 }
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+struct Walk {
+    const char* name;
+    std::vector<std::string> device;
+    const char* replay;
+    std::vector<const char*> shots;
+};
+
+void PrintTo(const Walk& w, std::ostream* os) { *os << w.name; }
+
+const std::vector<const char*> kRoom0 = {"view00.png", "view01.png", "view02.png", "view03.png", "detail02bar.png",
+                                         "view02back.png"};
+const std::vector<const char*> kRoom1 = {"view10.png", "view13.png",   "view12.png", "view11.png",
+                                         "view30.png", "view13-1.png", "view23.png"};
+const std::vector<std::string> kTall = {"--device", "android", "--frame", "1080x2340"};
+const std::vector<std::string> kIpad = {"--device", "ipad", "--frame", "1536x2048"};
+
+// Every main view of both rooms on the phone and tablet profiles: each step of the
+// replay must find its button or spot, and nothing the views use may be missing.
+class GameWalk : public testing::TestWithParam<Walk> {};
+
+TEST_P(GameWalk, EveryViewIsReachedWithNothingMissing) {
+    const Walk& w = GetParam();
+    ServerProcess server("1.0.0");
+    ASSERT_TRUE(server.running());
+    fs::path dir = fs::path(KALOA_BINARY_DIR) / (std::string("test-walk-") + w.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "kaloa.conf") << "version_url = " << server.url("/app/kaloa/xmldata.xml") << "\n";
+    std::vector<std::string> args = {KALOA_BEACH_BIN, "--headless", "--lang", "en", "--data-dir",
+                                     (dir / "data").string(), "--config", (dir / "kaloa.conf").string()};
+    args.insert(args.end(), w.device.begin(), w.device.end());
+    args.insert(args.end(), {"--replay", std::string(KALOA_SOURCE_DIR) + "/tests/escape/replays/" + w.replay});
+    EXPECT_EQ(run(args, dir), 0) << readAll(dir / "stderr.txt");
+    EXPECT_EQ(readAll(dir / "stderr.txt").find("missing"), std::string::npos) << readAll(dir / "stderr.txt");
+    for (const char* shot : w.shots)
+        EXPECT_GT(fs::exists(dir / shot) ? fs::file_size(dir / shot) : 0u, 1000u) << shot;
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, GameWalk,
+                         testing::Values(Walk{"room0_1080x1920", {}, "walk_room0.replay", kRoom0},
+                                         Walk{"room1_1080x1920", {}, "walk_room1.replay", kRoom1},
+                                         Walk{"room0_1080x2340", kTall, "walk_room0.replay", kRoom0},
+                                         Walk{"room1_1080x2340", kTall, "walk_room1.replay", kRoom1},
+                                         Walk{"room0_ipad", kIpad, "walk_room0.replay", kRoom0},
+                                         Walk{"room1_ipad", kIpad, "walk_room1.replay", kRoom1}),
+                         [](const testing::TestParamInfo<Walk>& i) { return std::string(i.param.name); });
 
 }  // namespace

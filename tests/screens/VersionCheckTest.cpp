@@ -10,6 +10,8 @@ struct VersionCase {
     VersionVerdict expected;
 };
 
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.app << " vs " << c.server; }
+
 class CompareVersions : public ::testing::TestWithParam<VersionCase> {};
 
 TEST_P(CompareVersions, Verdict) {
@@ -55,6 +57,8 @@ struct DocumentCase {
     const char* body;
     std::vector<std::string> versions;
 };
+
+void PrintTo(const DocumentCase& c, std::ostream* os) { *os << c.body; }
 
 class VersionDocument : public ::testing::TestWithParam<DocumentCase> {};
 

@@ -31,6 +31,8 @@ struct OpCase {
     Slots after;
 };
 
+void PrintTo(const OpCase& c, std::ostream* os) { *os << c.what; }
+
 class InventoryOps : public ::testing::TestWithParam<OpCase> {
 protected:
     ServiceDirs dirs;
