@@ -17,7 +17,8 @@ const std::vector<MainView>& mainViews() {
           spot("02help", {0, 0, 750, 350})}},
         {3,
          {spot("03deck", {0, 350, 450, 550}),
-          firstOf({branch({If("03sandDigged")}, {spot("03rockMovedDigged", {500, 350, 700, 500})}),
+          // Digging happens beside the moved rock, so the rock stays moved in the picture.
+          firstOf({branch({If("03sandDigged")}, {part("03_rockMoved"), spot("03rockMovedDigged", {500, 350, 700, 500})}),
                    branch({If("03rockMoved")}, {part("03_rockMoved"), spot("03rockMoved", {500, 350, 700, 500})}),
                    branch({If("03woodSet")}, {part("03_woodLog"), spot("03rockWood", {500, 350, 700, 500})}),
                    otherwise({spot("03rock", {500, 350, 700, 500})})})}},

@@ -253,6 +253,29 @@ TEST_F(GameTest, View12DrawsTheGlassOverTheGear) {
     }
 }
 
+TEST_F(GameTest, View03OffersOneRockSpotAndKeepsAMovedRockMoved) {
+    struct Case {
+        std::vector<std::string> flags;
+        const char* spot;
+        const char* part;  // nullptr: the rock of the main picture
+    };
+    const Case cases[] = {
+        {{}, "03rock", nullptr},
+        {{"03woodSet"}, "03rockWood", "03_woodLog"},
+        {{"03woodSet", "03rockMoved"}, "03rockMoved", "03_rockMoved"},
+        {{"03woodSet", "03rockMoved", "03sandDigged"}, "03rockMovedDigged", "03_rockMoved"},
+    };
+    const char* const rockSpots[] = {"03rock", "03rockWood", "03rockMoved", "03rockMovedDigged"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spot);
+        for (const char* f : {"03woodSet", "03rockMoved", "03sandDigged"}) KelD::setIt(f, 0);
+        start(0, 3, c.flags);
+        for (const char* s : rockSpots) EXPECT_EQ(onMain(s) != nullptr, std::string(s) == c.spot) << s;
+        EXPECT_EQ(onMain("03_woodLog") != nullptr, c.part && std::string(c.part) == "03_woodLog");
+        EXPECT_EQ(onMain("03_rockMoved") != nullptr, c.part && std::string(c.part) == "03_rockMoved");
+    }
+}
+
 TEST_F(GameTest, SecondShortMessageIsClearedByTheFirstOnesEnd) {
     KelGame* g = start(0, 0);
     g->showTextShortTime("first");
