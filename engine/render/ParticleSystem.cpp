@@ -1,6 +1,5 @@
 #include "engine/render/ParticleSystem.h"
 
-#include <dlfcn.h>
 #include <tinyxml2.h>
 #include <zlib.h>
 
@@ -33,20 +32,6 @@ std::string str(const std::unordered_map<std::string, std::string>& d, const cha
     return it == d.end() ? std::string() : it->second;
 }
 
-// zlib is loaded at run time: every build of SDL_image here already brings it into the process.
-struct Zlib {
-    decltype(&::inflateInit2_) init = nullptr;
-    decltype(&::inflate) run = nullptr;
-    decltype(&::inflateEnd) end = nullptr;
-    Zlib() {
-        void* h = dlopen("libz.so.1", RTLD_NOW | RTLD_LOCAL);
-        if (!h) return;
-        init = reinterpret_cast<decltype(init)>(dlsym(h, "inflateInit2_"));
-        run = reinterpret_cast<decltype(run)>(dlsym(h, "inflate"));
-        end = reinterpret_cast<decltype(end)>(dlsym(h, "inflateEnd"));
-    }
-    bool ok() const { return init && run && end; }
-};
 
 }  // namespace
 
@@ -75,10 +60,10 @@ std::optional<std::string> decodeBase64(const std::string& text) {
 }
 
 std::optional<std::string> inflateGzip(const std::string& data) {
-    static Zlib z;
-    if (!z.ok() || data.empty()) return std::nullopt;
+    if (data.empty()) return std::nullopt;
     z_stream s{};
-    if (z.init(&s, 15 + 32, ZLIB_VERSION, static_cast<int>(sizeof(z_stream))) != Z_OK) return std::nullopt;
+    // 15 + 32: the largest window, gzip or zlib header detected.
+    if (inflateInit2(&s, 15 + 32) != Z_OK) return std::nullopt;
     s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     s.avail_in = static_cast<uInt>(data.size());
     std::string out;
@@ -89,12 +74,12 @@ std::optional<std::string> inflateGzip(const std::string& data) {
     while (rc == Z_OK && out.size() < kMax) {
         s.next_out = reinterpret_cast<Bytef*>(chunk);
         s.avail_out = sizeof chunk;
-        rc = z.run(&s, Z_NO_FLUSH);
+        rc = inflate(&s, Z_NO_FLUSH);
         if (rc != Z_OK && rc != Z_STREAM_END) break;
         out.append(chunk, sizeof chunk - s.avail_out);
         if (rc == Z_OK && s.avail_in == 0 && s.avail_out != 0) break;  // truncated input
     }
-    z.end(&s);
+    inflateEnd(&s);
     if (rc != Z_STREAM_END) return std::nullopt;
     return out;
 }
