@@ -129,10 +129,7 @@ void InventoryBar::partsIconTouched(eng::Ref* sender) {
 // The item view
 // ---------------------------------------------------------------------------
 
-void InventoryBar::showModalPartsView() {
-    eng::Node* scene = host_.sceneNode();
-    if (!scene) return;
-    // One view at a time: a second one would leave the first unreachable.
+void InventoryBar::removeModalNodes() {
     if (view_) {
         eng::TouchDispatcher::shared().removeListenersForNode(view_);
         view_->removeFromParent();
@@ -143,6 +140,13 @@ void InventoryBar::showModalPartsView() {
     close_ = nullptr;
     picture_ = nullptr;
     text_ = nullptr;
+}
+
+void InventoryBar::showModalPartsView() {
+    eng::Node* scene = host_.sceneNode();
+    if (!scene) return;
+    // One view at a time: a second one would leave the first unreachable.
+    removeModalNodes();
 
     KelD::setIt("isModalPartsShow", 1);
     view_ = eng::LayerColor::create({0, 0, 0, 100}, winSize.width, winSize.height);
@@ -186,16 +190,7 @@ void InventoryBar::showModalPartsView() {
 
 void InventoryBar::deleteModalPartsView() {
     if (purgeCach) eng::TextureCache::shared().removeUnusedTextures();
-    if (view_) {
-        eng::TouchDispatcher::shared().removeListenersForNode(view_);
-        view_->removeFromParent();
-    }
-    if (close_) close_->removeFromParent();
-    view_ = nullptr;
-    item_ = nullptr;
-    close_ = nullptr;
-    picture_ = nullptr;
-    text_ = nullptr;
+    removeModalNodes();
     resetPartsIcons();
     // Stays 1 for a moment, so the tap that closed the view opens nothing beneath;
     // a view opened again meanwhile keeps it.

@@ -113,6 +113,7 @@ public:
 private:
     void applyRule(const items::Rule& rule);
     void refreshItemText();
+    void removeModalNodes();  // the view, its close button and the pointers to them
 
     InventoryHost& host_;
     eng::Menu* bar_ = nullptr;

@@ -36,6 +36,14 @@ public:
     bool swallowTouches = false;
     bool enabled = true;
 
+    // Drops the callbacks, and what they captured, when the owner goes away first.
+    void clearCallbacks() {
+        onTouchBegan = nullptr;
+        onTouchMoved = nullptr;
+        onTouchEnded = nullptr;
+        onTouchCancelled = nullptr;
+    }
+
     Node* node() const { return node_; }
     int fixedPriority() const { return priority_; }
 

@@ -108,12 +108,12 @@ Label::~Label() {
 
 Label* Label::create() { return makeAuto<Label>(); }
 
-Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float size, Size dims,
-                                   TextHAlignment h, TextVAlignment v) {
+Label* Label::make(const std::string& text, const std::string& font, bool ttf, float size, Size dims,
+                   TextHAlignment h, TextVAlignment v) {
     Label* l = create();
     l->text_ = text;
     l->fontName_ = font;
-    l->ttf_ = false;
+    l->ttf_ = ttf;
     l->size_ = size;
     l->dims_ = dims;
     l->hAlign_ = h;
@@ -122,18 +122,14 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
     return l;
 }
 
+Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float size, Size dims,
+                                   TextHAlignment h, TextVAlignment v) {
+    return make(text, font, false, size, dims, h, v);
+}
+
 Label* Label::createWithTTF(const std::string& text, const std::string& file, float size, Size dims,
                             TextHAlignment h, TextVAlignment v) {
-    Label* l = create();
-    l->text_ = text;
-    l->fontName_ = file;
-    l->ttf_ = true;
-    l->size_ = size;
-    l->dims_ = dims;
-    l->hAlign_ = h;
-    l->vAlign_ = v;
-    l->relayout();
-    return l;
+    return make(text, file, true, size, dims, h, v);
 }
 
 void Label::setString(const std::string& text) {

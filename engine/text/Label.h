@@ -76,6 +76,8 @@ private:
         size_t from = 0, to = 0;  // codepoint range
         int width = 0;            // pixels
     };
+    static Label* make(const std::string& text, const std::string& font, bool ttf, float size, Size dims,
+                       TextHAlignment h, TextVAlignment v);
     void relayout();
     void renderTexture();
     float pixelScale() const;

@@ -113,10 +113,7 @@ Menu::Menu() {
 
 Menu::~Menu() {
     TouchDispatcher::shared().removeListener(listener_);
-    listener_->onTouchBegan = nullptr;
-    listener_->onTouchMoved = nullptr;
-    listener_->onTouchEnded = nullptr;
-    listener_->onTouchCancelled = nullptr;
+    listener_->clearCallbacks();
     listener_->release();
     if (active_) active_->release();
 }

@@ -20,10 +20,7 @@ Widget::Widget() {
 
 Widget::~Widget() {
     TouchDispatcher::shared().removeListener(listener_);
-    listener_->onTouchBegan = nullptr;
-    listener_->onTouchMoved = nullptr;
-    listener_->onTouchEnded = nullptr;
-    listener_->onTouchCancelled = nullptr;
+    listener_->clearCallbacks();
     listener_->release();
 }
 
