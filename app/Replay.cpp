@@ -54,21 +54,6 @@ bool isNumber(const std::string& s, bool integer) {
     return *end == '\0';
 }
 
-eng::Node* frontMost(eng::Node* n, const std::function<bool(eng::Node*)>& match) {
-    // Draw order: children below 0, the node, the rest; the last visible match is in front.
-    if (!n || !n->isVisible()) return nullptr;
-    n->sortChildren();
-    eng::Node* found = nullptr;
-    const auto& kids = n->getChildren();
-    size_t i = 0;
-    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i)
-        if (eng::Node* f = frontMost(kids[i], match)) found = f;
-    if (match(n)) found = n;
-    for (; i < kids.size(); ++i)
-        if (eng::Node* f = frontMost(kids[i], match)) found = f;
-    return found;
-}
-
 bool writeText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
@@ -177,7 +162,7 @@ bool ReplayRunner::execute(const ReplayCommand& c, std::string& error) {
         app.stepFrame();
     } else if (v == "tapnode" || v == "taptag") {
         int tag = v == "taptag" ? std::atoi(c.args[0].c_str()) : 0;
-        eng::Node* n = frontMost(eng::Director::shared().getRunningScene(), [&](eng::Node* node) {
+        eng::Node* n = eng::frontMost(eng::Director::shared().getRunningScene(), [&](eng::Node* node) {
             return v == "tapnode" ? node->getName() == c.args[0] : node->getTag() == tag;
         });
         if (!n) {
@@ -217,7 +202,7 @@ bool ReplayRunner::execute(const ReplayCommand& c, std::string& error) {
             return false;
         }
     } else if (v == "expect-text") {
-        eng::Node* n = frontMost(eng::Director::shared().getRunningScene(), [&](eng::Node* node) {
+        eng::Node* n = eng::frontMost(eng::Director::shared().getRunningScene(), [&](eng::Node* node) {
             return node->displayedText().find(c.args[0]) != std::string::npos;
         });
         if (!n) {

@@ -274,4 +274,19 @@ void Node::visit(Renderer& r, const VisitState& parent) {
     for (; i < children_.size(); ++i) children_[i]->visit(r, mine);
 }
 
+Node* frontMost(Node* n, const std::function<bool(Node*)>& match) {
+    // Draw order: children below 0, the node, the rest; the last visible match is in front.
+    if (!n || !n->isVisible()) return nullptr;
+    n->sortChildren();
+    Node* found = nullptr;
+    const auto& kids = n->getChildren();
+    size_t i = 0;
+    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i)
+        if (Node* f = frontMost(kids[i], match)) found = f;
+    if (match(n)) found = n;
+    for (; i < kids.size(); ++i)
+        if (Node* f = frontMost(kids[i], match)) found = f;
+    return found;
+}
+
 }  // namespace eng

@@ -153,4 +153,8 @@ protected:
     bool running_ = false;
 };
 
+// The visible node in `root`'s tree that `match` accepts and that is drawn in front of
+// every other such node, or nullptr.
+Node* frontMost(Node* root, const std::function<bool(Node*)>& match);
+
 }  // namespace eng

@@ -26,20 +26,6 @@ public:
     }
 };
 
-eng::Node* frontMost(eng::Node* n, const std::function<bool(eng::Node*)>& match) {
-    if (!n || !n->isVisible()) return nullptr;
-    n->sortChildren();
-    eng::Node* found = nullptr;
-    const auto& kids = n->getChildren();
-    size_t i = 0;
-    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i)
-        if (auto* f = frontMost(kids[i], match)) found = f;
-    if (match(n)) found = n;
-    for (; i < kids.size(); ++i)
-        if (auto* f = frontMost(kids[i], match)) found = f;
-    return found;
-}
-
 }  // namespace
 
 HeadlessApp::HeadlessApp(eng::DeviceProfile device, bool withDelegate) {
@@ -81,7 +67,7 @@ void HeadlessApp::tap(float x, float y) {
 }
 
 eng::Node* HeadlessApp::findNode(const std::string& name) const {
-    return frontMost(eng::Director::shared().getRunningScene(),
+    return eng::frontMost(eng::Director::shared().getRunningScene(),
                      [&](eng::Node* n) { return n->getName() == name; });
 }
 
