@@ -1,6 +1,7 @@
 // Close-ups by name: the preamble, the catalogue interpreter, the tap rules and events.
 #include "engine/core/Action.h"
 #include "engine/core/Actions.h"
+#include "engine/platform/AssetAudit.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "escape/KelGame.h"
@@ -63,6 +64,7 @@ void KelGame::makeDetailView(const std::string& name) {
         return;
     }
     if (const catalogue::Entry* entry = catalogue::findEntry(name)) runEntry(*entry, name);
+    else eng::AssetAudit::noteMissing("close-up", name);  // a room whose rows are not written yet
 }
 
 void KelGame::runEntry(const catalogue::Entry& entry, const std::string& openedAs) {

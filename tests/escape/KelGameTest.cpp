@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Touch.h"
+#include "engine/platform/AssetAudit.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
@@ -392,6 +394,9 @@ TEST_F(GameTest, UnknownEntryAndRoomMoveRunThePreamble) {
     EXPECT_FALSE(shown(g->btnLeft));
     EXPECT_TRUE(shown(g->btnBack));
     EXPECT_EQ(g->getChildByName("detailBack"), nullptr);
+    const auto missing = eng::AssetAudit::missing();
+    EXPECT_NE(std::find(missing.begin(), missing.end(), std::pair<std::string, std::string>("close-up", "12nothingHere")),
+              missing.end());
     g->touchEventTool(g->btnBack, eng::ui::TouchEventType::BEGAN);
     EXPECT_EQ(g->viewMode, 0);
     EXPECT_TRUE(shown(g->btnLeft));
