@@ -107,20 +107,15 @@ Entry action(std::string name, std::vector<Case> cases, Outcome otherwise) {
     return e;
 }
 
-namespace {
-
-// Every room's rows; a new room adds its table here.
-const std::vector<const std::vector<Entry>*>& rooms() {
+const std::vector<const std::vector<Entry>*>& roomTables() {
     static const std::vector<const std::vector<Entry>*> all = {&room0Entries()};
     return all;
 }
 
-}  // namespace
-
 const Entry* findEntry(const std::string& name) {
     static const std::unordered_map<std::string, const Entry*> index = [] {
         std::unordered_map<std::string, const Entry*> m;
-        for (const auto* room : rooms())
+        for (const auto* room : roomTables())
             for (const Entry& e : *room)
                 for (const std::string& n : e.names) m.emplace(n, &e);
         return m;

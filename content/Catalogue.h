@@ -122,6 +122,8 @@ Entry action(std::string name, std::vector<Case> cases, Outcome otherwise = {});
 
 // Rows by room; Catalogue.cpp lists the rooms.
 const std::vector<Entry>& room0Entries();
+// Every room's rows; a new room adds its table here.
+const std::vector<const std::vector<Entry>*>& roomTables();
 const Entry* findEntry(const std::string& name);
 
 // Main views: view number (room * 10 + direction) -> what it draws, in order.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Catalogue.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -385,6 +386,19 @@ TEST_F(GameTest, DetailFrameStaysWhileGoingDeeperAndBack) {
     for (eng::Node* c : g->getChildren()) pictures += c->getName() == "02.jpg";
     EXPECT_EQ(pictures, 1);
     EXPECT_NE(onMain("02bar"), nullptr);
+}
+
+TEST_F(GameTest, EveryCloseUpOfTheCatalogueHasItsPicture) {
+    eng::AssetAudit::clear();
+    for (const auto* room : catalogue::roomTables())
+        for (const catalogue::Entry& e : *room) {
+            if (e.isAction) continue;
+            for (const std::string& name : e.names) {
+                start(0, 2)->makeDetailView(name);
+                EXPECT_NE(game()->GetNewDetailRoom(), nullptr) << name;
+            }
+        }
+    EXPECT_EQ(eng::AssetAudit::report(), "");
 }
 
 TEST_F(GameTest, UnknownEntryAndRoomMoveRunThePreamble) {

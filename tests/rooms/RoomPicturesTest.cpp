@@ -71,6 +71,9 @@ const Picture kPictures[] = {
     {"room/main/13-1.jpg", 750, 1622, false}, {"room/main/23.jpg", 750, 1622, false},
     {"room/main/30.jpg", 750, 1622, false},   {"room/d02/02bar.jpg", 750, 750, false},
     {"room/d02/02barCounter.jpg", 750, 750, false}, {"room/d02/02help.jpg", 750, 750, false},
+    {"room/d02/02box.jpg", 750, 750, false},        {"room/d02/02floor.jpg", 750, 750, false},
+    {"room/d02/02drum.jpg", 750, 750, false},       {"room/d02/02barChairUp0.jpg", 750, 750, false},
+    {"room/d02/02barChairUp1.jpg", 750, 750, false}, {"room/d02/02barChairUp2.jpg", 750, 750, false},
     {"roomParts/p_item/_bar.png", 750, 750, true},
 };
 

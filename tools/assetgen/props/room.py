@@ -1571,6 +1571,53 @@ def rug(cr, b, p):
         cr.fill()
 
 
+def stool(cr, b, p):
+    """A bar stool seen close and from a little above: the round seat on its pole."""
+    x, y, w, h = b
+    _ground_shadow(cr, b, 0.8, 0.3)
+    cx = x + w / 2
+    seat_h = h * 0.22
+    cr.rectangle(cx - w * 0.05, y + seat_h * 0.5, w * 0.1, h * 0.8)
+    g = cairo.LinearGradient(cx - w * 0.05, 0, cx + w * 0.05, 0)
+    for off, c in ((0, "#3e474e"), (0.4, "#9aa6ae"), (1, "#2f383e")):
+        g.add_color_stop_rgba(off, *rgba(c))
+    cr.set_source(g)
+    cr.fill()
+    cr.save()
+    cr.translate(cx, y + h * 0.97)
+    cr.scale(w * 0.3, h * 0.03)
+    cr.arc(0, 0, 1, 0, 2 * math.pi)
+    cr.restore()
+    set_src(cr, "#5a6670")
+    cr.fill()
+    # the seat: its side, then its top
+    cr.rectangle(x, y + seat_h * 0.5, w, seat_h * 0.35)
+    set_src(cr, "coral_dark")
+    cr.fill()
+    cr.save()
+    cr.translate(cx, y + seat_h * 0.85)
+    cr.scale(w / 2, seat_h * 0.5)
+    cr.arc(0, 0, 1, 0, math.pi)
+    cr.restore()
+    set_src(cr, "coral_dark")
+    cr.fill()
+    cr.save()
+    cr.translate(cx, y + seat_h * 0.5)
+    cr.scale(w / 2, seat_h * 0.5)
+    cr.arc(0, 0, 1, 0, 2 * math.pi)
+    cr.restore()
+    set_src(cr, "coral")
+    cr.fill_preserve()
+    _outline(cr, "coral_dark", 3)
+    cr.save()
+    cr.translate(cx - w * 0.12, y + seat_h * 0.38)
+    cr.scale(w * 0.22, seat_h * 0.14)
+    cr.arc(0, 0, 1, 0, 2 * math.pi)
+    cr.restore()
+    set_src(cr, "#ffffff40")
+    cr.fill()
+
+
 PROPS = {
     "palm": palm, "rock": rock, "birds": birds, "sea_box": sea_box, "water_grass": water_grass,
     "shells": shells, "log": log, "log_pile": log_pile, "station": station,
@@ -1583,5 +1630,5 @@ PROPS = {
     "gear_item": gear_item, "grandfather_clock": grandfather_clock, "desk": desk, "tv": tv,
     "scale_table": scale_table, "hint_board": hint_board, "gate": gate, "wall_hill": wall_hill,
     "hedge": hedge, "counter_close": counter_close, "lock_box": lock_box, "hatch": hatch,
-    "frame_picture": frame_picture, "wall_shelf": wall_shelf, "rug": rug,
+    "frame_picture": frame_picture, "wall_shelf": wall_shelf, "rug": rug, "stool": stool,
 }
