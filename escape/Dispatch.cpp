@@ -202,8 +202,9 @@ bool KelGame::applyTapRule(const std::string& spot) {
 }
 
 void KelGame::playEvent(const std::string& name) {
-    if (const catalogue::EventRow* row = catalogue::findEvent(name))
-        if (row->play) row->play(*this);
+    const catalogue::EventRow* row = catalogue::findEvent(name);
+    if (row && row->play) row->play(*this);
+    else eng::AssetAudit::noteMissing("event", name);  // a story event not written yet
 }
 
 void KelGame::playEventRoutine(const std::string& view) {
