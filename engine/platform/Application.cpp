@@ -10,6 +10,7 @@
 #include "engine/audio/AudioManager.h"
 #include "engine/core/Director.h"
 #include "engine/net/HttpClient.h"
+#include "engine/platform/FrameStats.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
@@ -180,6 +181,7 @@ void Application::handleEvent(const SDL_Event& e) {
 int Application::runLoop() {
     const Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
+    FrameStats stats;
     while (!Director::shared().isEnded()) {
         SDL_Event e;
         bool idle = background_ || !Director::shared().isAnimating();
@@ -198,6 +200,7 @@ int Application::runLoop() {
         renderFrame();
         double interval = Director::shared().getAnimationInterval();
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+        stats.add(spent, dt);
         if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000));
     }
     return 0;

@@ -1,0 +1,28 @@
+#include "engine/platform/FrameStats.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace eng {
+
+FrameStats::FrameStats(double periodSeconds, std::FILE* out)
+    : enabled_(std::getenv("KALOA_FRAME_STATS") != nullptr), period_(periodSeconds), out_(out) {}
+
+void FrameStats::add(double workSeconds, double frameSeconds) {
+    if (!enabled_) return;
+    ++frames_;
+    elapsed_ += frameSeconds;
+    workSum_ += workSeconds;
+    workMax_ = std::max(workMax_, workSeconds);
+    if (elapsed_ >= period_) flush();
+}
+
+void FrameStats::flush() {
+    std::fprintf(out_, "frames: %.1f per second, work mean %.2f ms, worst %.2f ms\n", frames_ / elapsed_,
+                 workSum_ / frames_ * 1000.0, workMax_ * 1000.0);
+    std::fflush(out_);
+    frames_ = 0;
+    elapsed_ = workSum_ = workMax_ = 0;
+}
+
+}  // namespace eng
