@@ -5,6 +5,7 @@
 
 #include "app/DesignResolution.h"
 #include "app/Demo.h"
+#include "app/ScreenList.h"
 #include "engine/media/WebView.h"
 #include "engine/services/Interstitial.h"
 #include "services/KelD.h"
@@ -68,6 +69,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // The web view's desktop panel, in the player's language.
     eng::WebView::installBridgeHooks([] { return KelD::locTextFrEn(eng::WebView::kDefaultMessage); });
 
+    registerAllScreens();
     director.runWithScene(demo_ ? DemoScene::createScene() : KelD::createScene());
     return true;
 }

@@ -27,10 +27,10 @@ public:
 
     static eng::Scene* createScene();
     static KelGame* create();
-    // The settings and hint screens the gear and hint buttons open; unset, the buttons
-    // do nothing.
-    static std::function<eng::Scene*()> settingsScreen;
-    static std::function<eng::Scene*()> hintScreen;
+    // Screen names the gear and hint buttons open; with nothing registered under a name
+    // the button does nothing.
+    static constexpr const char* kSettingsScreen = "KelSet";
+    static constexpr const char* kHintScreen = "KelHintAnswerList";
     bool init();
     void onEnter() override;
     void onExit() override;

@@ -8,11 +8,9 @@
 #include "escape/Pictures.h"
 #include "services/Globals.h"
 #include "services/KelD.h"
+#include "services/ScreenRegistry.h"
 
 using kelgame::screen;
-
-std::function<eng::Scene*()> KelGame::settingsScreen;
-std::function<eng::Scene*()> KelGame::hintScreen;
 
 namespace {
 
@@ -41,11 +39,11 @@ void KelGame::touchEventTool(eng::Ref* sender, eng::ui::TouchEventType type) {
         case kGear:
         case kHint: {
             if (textLock == 1) return;
-            const auto& factory = node->getTag() == kGear ? settingsScreen : hintScreen;
-            if (!factory) return;  // no screen to go to: keep the music playing
+            const char* name = node->getTag() == kGear ? kSettingsScreen : kHintScreen;
+            if (!ScreenRegistry::has(name)) return;  // no screen to go to: keep the music playing
             KelD::StopAllSE();
             KelD::PlaySE("fClick_01");
-            if (eng::Scene* next = factory()) eng::Director::shared().replaceScene(next);
+            if (eng::Scene* next = ScreenRegistry::create(name)) eng::Director::shared().replaceScene(next);
             break;
         }
         default:

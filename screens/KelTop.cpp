@@ -13,6 +13,7 @@
 #include "screens/GameStandIn.h"
 #include "screens/KelConfirmPlayFirst.h"
 #include "services/Globals.h"
+#include "services/ScreenRegistry.h"
 #include "services/KelD.h"
 #include "services/KelSQLite.h"
 
@@ -154,7 +155,10 @@ void KelTop::touchEvent(eng::Ref* sender, eng::ui::TouchEventType type) {
             }
             break;
         case kContinue: director.replaceScene(KelGame::createScene()); break;
-        case kBonus: director.replaceScene(GameStandIn::createScene(GameStandIn::Kind::Bonus)); break;
+        case kBonus:
+            if (eng::Scene* bonus = ScreenRegistry::create("KelBonus")) director.replaceScene(bonus);
+            else director.replaceScene(GameStandIn::createScene(GameStandIn::Kind::Bonus));
+            break;
         case kBugReport: KelNative::openUrl(KelD::webUrl("bug_report_url")); break;
         case kChat: KelNative::openUrl(KelD::webUrl("chat_account_url")); break;
         case kVideo: KelNative::openUrl(KelD::webUrl("video_url")); break;

@@ -19,6 +19,7 @@
 #include "services/KelData.h"
 #include "services/Globals.h"
 #include "services/KelD.h"
+#include "services/ScreenRegistry.h"
 #include "support/Harness.h"
 
 namespace {
@@ -490,10 +491,12 @@ TEST_F(GameTest, ActionTakesTheFirstMatchingItemElseRefuses) {
 
 TEST_F(GameTest, GearAndHintLeaveUnlessAMessageIsUp) {
     int opened = 0;
-    KelGame::settingsScreen = KelGame::hintScreen = [&opened] {
+    auto counting = [&opened] {
         ++opened;
         return eng::Scene::create();
     };
+    ScreenRegistry::add(KelGame::kSettingsScreen, counting);
+    ScreenRegistry::add(KelGame::kHintScreen, counting);
     for (KelGame::Tool tool : {KelGame::kGear, KelGame::kHint}) {
         SCOPED_TRACE(tool);
         opened = 0;
@@ -509,7 +512,8 @@ TEST_F(GameTest, GearAndHintLeaveUnlessAMessageIsUp) {
         app.frames(1);
         EXPECT_EQ(game(), nullptr);
     }
-    KelGame::settingsScreen = KelGame::hintScreen = nullptr;
+    ScreenRegistry::remove(KelGame::kSettingsScreen);
+    ScreenRegistry::remove(KelGame::kHintScreen);
 }
 
 TEST_F(GameTest, CombinedFlagsNeedBothHalves) {

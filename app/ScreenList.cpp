@@ -1,0 +1,12 @@
+// The one place that knows every screen: app/ sits above all game folders.
+// One line a screen; screens open each other only through ScreenRegistry.
+#include "app/ScreenList.h"
+
+#include "escape/KelGame.h"
+#include "screens/KelTop.h"
+#include "services/ScreenRegistry.h"
+
+void registerAllScreens() {
+    ScreenRegistry::add("KelTop", [] { return KelTop::createScene(); });
+    ScreenRegistry::add("KelGame", [] { return KelGame::createScene(); });
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Puts every screen's factory into the screen registry; called once at launch.
+void registerAllScreens();
