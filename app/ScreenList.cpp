@@ -2,6 +2,7 @@
 // One line a screen; screens open each other only through ScreenRegistry.
 #include "app/ScreenList.h"
 
+#include "bonus/KelBonus.h"
 #include "escape/KelGame.h"
 #include "screens/KelTop.h"
 #include "services/ScreenRegistry.h"
@@ -9,4 +10,5 @@
 void registerAllScreens() {
     ScreenRegistry::add("KelTop", [] { return KelTop::createScene(); });
     ScreenRegistry::add("KelGame", [] { return KelGame::createScene(); });
+    ScreenRegistry::add("KelBonus", [] { return KelBonus::createScene(); });
 }

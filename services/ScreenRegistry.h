@@ -4,7 +4,10 @@
 #include <functional>
 #include <string>
 
-namespace eng { class Scene; }
+namespace eng {
+class Node;
+class Scene;
+}  // namespace eng
 
 namespace ScreenRegistry {
 
@@ -16,5 +19,11 @@ void remove(const std::string& name);
 bool has(const std::string& name);
 // A new scene of that screen, or nullptr when nothing is registered under the name.
 eng::Scene* create(const std::string& name);
+
+// Layers laid over another screen (explanations, small dialogs), by name the same way.
+using LayerFactory = std::function<eng::Node*()>;
+void addLayer(const std::string& name, LayerFactory factory);
+// A new, unattached layer, or nullptr when nothing is registered under the name.
+eng::Node* createLayer(const std::string& name);
 
 }  // namespace ScreenRegistry
