@@ -3,10 +3,14 @@
 #include "app/ScreenList.h"
 
 #include "escape/KelGame.h"
+#include "screens/KelHowTo.h"
+#include "screens/KelModalCannotPlay.h"
 #include "screens/KelTop.h"
 #include "services/ScreenRegistry.h"
 
 void registerAllScreens() {
     ScreenRegistry::add("KelTop", [] { return KelTop::createScene(); });
     ScreenRegistry::add("KelGame", [] { return KelGame::createScene(); });
+    ScreenRegistry::addOverlay("KelHowTo", [] { return KelHowTo::create(); });
+    ScreenRegistry::addOverlay("KelModalCannotPlay", [] { return KelModalCannotPlay::create(); });
 }
