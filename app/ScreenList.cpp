@@ -4,6 +4,8 @@
 
 #include "bonus/KelBonus.h"
 #include "escape/KelGame.h"
+#include "screens/KelHowTo.h"
+#include "screens/KelModalCannotPlay.h"
 #include "screens/KelTop.h"
 #include "services/ScreenRegistry.h"
 
@@ -11,4 +13,6 @@ void registerAllScreens() {
     ScreenRegistry::add("KelTop", [] { return KelTop::createScene(); });
     ScreenRegistry::add("KelGame", [] { return KelGame::createScene(); });
     ScreenRegistry::add("KelBonus", [] { return KelBonus::createScene(); });
+    ScreenRegistry::addOverlay("KelHowTo", [] { return KelHowTo::create(); });
+    ScreenRegistry::addOverlay("KelModalCannotPlay", [] { return KelModalCannotPlay::create(); });
 }

@@ -101,7 +101,7 @@ void KelBonus::onEnter() {
     showCoinLabel();
 
     if (KelD::No("watchAboutBonusGame")) {
-        if (eng::Node* about = ScreenRegistry::createLayer("BlxAbout")) addChild(about, kZAbout);
+        if (eng::Node* about = ScreenRegistry::createOverlay("BlxAbout")) addChild(about, kZAbout);
         KelD::setIt("watchAboutBonusGame", 1);
     }
     scheduleUpdate();

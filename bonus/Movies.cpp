@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/KelNative.h"
 #include "bonus/BonusPlaces.h"
 #include "bonus/KelBonus.h"
 #include "bonus/MovieButton.h"
@@ -15,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "services/Globals.h"
 #include "services/KelD.h"
+#include "services/KelNative.h"
 #include "services/ScreenRegistry.h"
 
 namespace {
@@ -82,7 +82,7 @@ void KelBonus::touchEventMovieAll(eng::Ref* sender, eng::ui::TouchEventType type
             return;
         }
         if (KelD::itKey("coin") < *price) {
-            if (eng::Node* noCoin = ScreenRegistry::createLayer("BlxNoCoin")) addChild(noCoin, kZDialog);
+            if (eng::Node* noCoin = ScreenRegistry::createOverlay("BlxNoCoin")) addChild(noCoin, kZDialog);
             return;
         }
         // Payment and unlock are stored at once, the unlock first: a kill in between

@@ -1,6 +1,6 @@
 #pragma once
 // Screens open one another by name through this table, so no screen includes another.
-// Each screen folder registers its factories once at launch (see app/AppDelegate.cpp).
+// Every factory is one line in app/ScreenList.cpp, called once at launch.
 #include <functional>
 #include <string>
 
@@ -12,6 +12,8 @@ class Scene;
 namespace ScreenRegistry {
 
 using Factory = std::function<eng::Scene*()>;
+// Dialogs and pages laid over a running scene (the how-to page, the cannot-play dialog).
+using OverlayFactory = std::function<eng::Node*()>;
 
 // A later add under the same name replaces the earlier one (tests swap in their own).
 void add(const std::string& name, Factory factory);
@@ -20,10 +22,9 @@ bool has(const std::string& name);
 // A new scene of that screen, or nullptr when nothing is registered under the name.
 eng::Scene* create(const std::string& name);
 
-// Layers laid over another screen (explanations, small dialogs), by name the same way.
-using LayerFactory = std::function<eng::Node*()>;
-void addLayer(const std::string& name, LayerFactory factory);
-// A new, unattached layer, or nullptr when nothing is registered under the name.
-eng::Node* createLayer(const std::string& name);
+void addOverlay(const std::string& name, OverlayFactory factory);
+void removeOverlay(const std::string& name);
+// A new overlay node, or nullptr when nothing is registered under the name.
+eng::Node* createOverlay(const std::string& name);
 
 }  // namespace ScreenRegistry

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/Log.h"
+
 namespace fs = std::filesystem;
 
 namespace eng {
@@ -155,13 +157,13 @@ bool hasSqliteHeader(const std::string& file) {
 Store::OpenResult Store::tryOpen(const std::string& file) {
     const bool existed = exists(file);
     if (existed && !hasSqliteHeader(file)) {
-        std::fprintf(stderr, "store: %s: not a store file\n", file.c_str());
+        eng::logWarning("store: %s: not a store file\n", file.c_str());
         return OpenResult::Corrupt;  // no connection opened, so the -wal stays for inspection
     }
     int rc = sqlite3_open_v2(file.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto fail = [&](int code, const char* what) {
-        std::fprintf(stderr, "store: %s: %s failed: %s\n", file.c_str(), what,
+        eng::logWarning("store: %s: %s failed: %s\n", file.c_str(), what,
                      db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code));
         if (code == SQLITE_CANTOPEN) return existed ? OpenResult::Corrupt : OpenResult::Failed;
         return isEnvironmentFailure(code) ? OpenResult::Failed : OpenResult::Corrupt;
@@ -191,7 +193,7 @@ Store::OpenResult Store::tryOpen(const std::string& file) {
 
     std::string mode;
     if ((rc = run("PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc, "journal_mode");
-    if (mode != "wal") std::fprintf(stderr, "store: %s: WAL unavailable, using journal mode %s\n", file.c_str(), mode.c_str());
+    if (mode != "wal") eng::logWarning("store: %s: WAL unavailable, using journal mode %s\n", file.c_str(), mode.c_str());
     if ((rc = run("PRAGMA synchronous=NORMAL", nullptr)) != SQLITE_OK) return fail(rc, "synchronous");
     if ((rc = run("CREATE TABLE IF NOT EXISTS kv(k TEXT PRIMARY KEY, t INTEGER NOT NULL, v) WITHOUT ROWID",
                   nullptr)) != SQLITE_OK)
@@ -199,7 +201,7 @@ Store::OpenResult Store::tryOpen(const std::string& file) {
     std::string check;
     if ((rc = run("PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc, "integrity check");
     if (check != "ok") {
-        std::fprintf(stderr, "store: %s: integrity check: %s\n", file.c_str(), check.c_str());
+        eng::logWarning("store: %s: integrity check: %s\n", file.c_str(), check.c_str());
         return OpenResult::Corrupt;
     }
 
@@ -245,7 +247,7 @@ bool Store::open(const std::string& directory) {
     std::error_code ec;
     fs::create_directories(directory, ec);
     if (ec) {
-        std::fprintf(stderr, "store: cannot create %s: %s\n", directory.c_str(), ec.message().c_str());
+        eng::logWarning("store: cannot create %s: %s\n", directory.c_str(), ec.message().c_str());
         return false;
     }
     const std::string file = (fs::path(directory) / "store.db").string();
@@ -254,10 +256,10 @@ bool Store::open(const std::string& directory) {
         closeDb();  // never rename a file with a connection open on it
         const std::string aside = moveAside(file);
         if (aside.empty()) {
-            std::fprintf(stderr, "store: %s is corrupt and could not be moved aside\n", file.c_str());
+            eng::logWarning("store: %s is corrupt and could not be moved aside\n", file.c_str());
             r = OpenResult::Failed;
         } else {
-            std::fprintf(stderr, "store: %s was corrupt or unreadable; moved aside to %s, starting empty\n",
+            eng::logWarning("store: %s was corrupt or unreadable; moved aside to %s, starting empty\n",
                          file.c_str(), aside.c_str());
             r = tryOpen(file);
             if (r != OpenResult::Ok) r = OpenResult::Failed;
@@ -266,7 +268,7 @@ bool Store::open(const std::string& directory) {
     if (r != OpenResult::Ok) {
         closeDb();
         values_.clear();
-        std::fprintf(stderr, "store: %s not opened; values are kept in memory only\n", file.c_str());
+        eng::logWarning("store: %s not opened; values are kept in memory only\n", file.c_str());
         return false;
     }
     path_ = file;
@@ -283,7 +285,7 @@ bool Store::exec(sqlite3_stmt* st) {
 void Store::reportWriteFailure(const char* what) {
     if (writeFailureReported_) return;
     writeFailureReported_ = true;
-    std::fprintf(stderr, "store: %s: %s failed: %s\n", path_.c_str(), what, sqlite3_errmsg(db_));
+    eng::logWarning("store: %s: %s failed: %s\n", path_.c_str(), what, sqlite3_errmsg(db_));
 }
 
 void Store::write(const std::string& key, const Value& v) {

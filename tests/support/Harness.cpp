@@ -6,6 +6,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/Replay.h"
+#include "app/ScreenList.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/AssetAudit.h"
 #include "engine/platform/FileUtils.h"
@@ -34,6 +35,8 @@ HeadlessApp::HeadlessApp(eng::DeviceProfile device, bool withDelegate) {
     auto& files = eng::FileUtils::shared();
     files.clearSearchPaths();
     files.setResourceRoot(KALOA_RESOURCES_DIR);
+    // Screens open each other by name, with or without the game's delegate.
+    registerAllScreens();
     if (withDelegate) delegate_ = std::make_unique<AppDelegate>();
     else delegate_ = std::make_unique<EngineOnly>();
     eng::AppOptions opts;
