@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "bonus/BonusPlaces.h"
+#include "bonus/MovieButton.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Transition.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/Button.h"
 #include "services/Globals.h"
 #include "services/KelD.h"
+#include "services/KelSQLite.h"
 #include "services/ScreenRegistry.h"
 
 namespace {
@@ -68,6 +70,9 @@ void KelBonus::onEnter() {
     B_sceneID = clampTo(KelD::itKey("LastB_sceneID"), 0, 2);
     if (!bonus::findPlace(B_roomID * 10 + B_dirID)) B_roomID = B_dirID = 0;
     KelD::setStr("lastPage", "KelBonus");
+    // Entered without the title (the ending, the puzzle): the movie table may never have
+    // been copied out yet, and nothing may be sold from an empty one.
+    KelSQLite::sqliteCreateDataBase("puzzleMov");
     KelD::setIt("0_01upFast", 1);
     KelD::setIt("0_30downFast", 1);
     if (KelD::strKey("pastB_Room").empty()) {
@@ -469,12 +474,11 @@ void KelBonus::showGuideModal() {
     title->setPosition(0.5f * W, 0.92f * H);
     frame->addChild(title);
 
-    eng::Label* text = KelD::createLabel(
-        KelD::localizeText("この動画はより映像に没頭していただけるようにスキップボタンは表示されません。¥¥動画再生終了まで"
+    const std::string guideText = KelD::localizeText("この動画はより映像に没頭していただけるようにスキップボタンは表示されません。¥¥動画再生終了まで"
                            "リラックスしてご覧ください。¥¥また、通信状態により再生されるまでしばらく時間がかかる場合がござい"
-                           "ます。ご了承下さい。"),
-        36);
-    text->setAdditionalKerning(-7);
+                           "ます。ご了承下さい。");
+    eng::Label* text = KelD::createLabel(guideText, 36);
+    text->setAdditionalKerning(tightKerningFor(guideText, -7));
     text->setTextColor({219, 255, 255, 255});
     text->setHorizontalAlignment(eng::TextHAlignment::LEFT);
     text->setWidth(0.89f * W);

@@ -15,6 +15,13 @@ std::string buttonName(const std::string& movieName) { return std::to_string(B_s
 
 }  // namespace
 
+float tightKerningFor(const std::string& text, float kerning) {
+    // UTF-8 lead bytes of U+3000 and up (kana, CJK ideographs, Hangul, full-width forms).
+    for (unsigned char c : text)
+        if (c >= 0xE3 && c <= 0xEF) return kerning;
+    return 0;
+}
+
 std::optional<int> moviePrice(const std::string& movieName, int timeOfDay) {
     const std::optional<std::string> text =
         KelSQLite::getCharFromChar("puzzleMov", KelSQLite::sqlMovieCoin(timeOfDay), movieName);
@@ -45,14 +52,14 @@ eng::ui::Button* createMovieBtn(float x, float y, const std::string& movieName) 
         priceLabel->setAnchorPoint({0, 0.5f});
         priceLabel->setHorizontalAlignment(eng::TextHAlignment::LEFT);
         priceLabel->setPosition(0.45f * size.width, 0.21f * size.height);
-        b->addChild(priceLabel);
+        b->addChild(priceLabel, 0, "moviePrice");
         line = 0.6f * size.height;
     }
     const bool shortTitle = title.size() < 21;
     eng::Label* titleLabel = KelD::createLabel(title, shortTitle ? 30 : 25);
-    if (!shortTitle) titleLabel->setAdditionalKerning(-6);
+    if (!shortTitle) titleLabel->setAdditionalKerning(tightKerningFor(title, -6));
     titleLabel->setWidth(0.7f * size.width);
     titleLabel->setPosition(0.62f * size.width, line);
-    b->addChild(titleLabel);
+    b->addChild(titleLabel, 0, "movieTitle");
     return b;
 }

@@ -11,6 +11,7 @@
 #include "engine/core/Director.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/platform/Settings.h"
+#include "engine/text/Label.h"
 #include "engine/ui/Button.h"
 #include "services/Globals.h"
 #include "services/KelD.h"
@@ -97,7 +98,10 @@ TEST_F(Bonus, RoomMoveKeepsTheTimeOfDay) {
 }
 
 TEST_F(Bonus, PurchasesPayOnlyWithEnoughCoinsAndUnlockWithThePayment) {
-    const int price = *moviePrice("00beach", 0);
+    start(0, 0, 0);
+    const std::optional<int> priced = moviePrice("00beach", 0);
+    ASSERT_TRUE(priced.has_value());
+    const int price = *priced;
     start(0, 0, 0, price - 1);
     press("0_00beach");
     EXPECT_EQ(KelD::itKey("coin"), price - 1);
@@ -116,11 +120,32 @@ TEST_F(Bonus, PurchasesPayOnlyWithEnoughCoinsAndUnlockWithThePayment) {
 }
 
 TEST_F(Bonus, AMovieWithoutAPriceIsNotForSale) {
+    start(0, 0, 0);
     for (const char* text : {"", "12x", "-5"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(moviePrice(std::string("no such movie") + text, 0).has_value());
     }
-    EXPECT_TRUE(moviePrice("01up", 2).has_value());
+    start(0, 0, 0);
+    EXPECT_EQ(moviePrice("01up", 2), 250);
+}
+
+TEST_F(Bonus, LongTitlesAreSmallerAndOnlyWideOnesTighter) {
+    KelD::setStr("loc", "ja");
+    start(0, 0, 0);
+    struct Case {
+        const char* movie;
+        float size, kerning;
+    };
+    // "砂浜の波" is 12 bytes; the other two are 21 bytes and more.
+    for (const Case& c : {Case{"00beach", 30, 0}, Case{"00beachTimeChange", 25, -6}, Case{"01upSlow", 25, -6}}) {
+        SCOPED_TRACE(c.movie);
+        eng::ui::Button* b = createMovieBtn(0, 0, c.movie);
+        auto* title = dynamic_cast<eng::Label*>(b->getChildByName("movieTitle"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->getFontSize(), c.size);
+        EXPECT_EQ(title->getAdditionalKerning(), c.kerning);
+    }
+    EXPECT_EQ(tightKerningFor("The beach as time passes", -6), 0);
 }
 
 TEST_F(Bonus, TheGuideCheckBoxStopsTheDialogForLaterMovies) {
