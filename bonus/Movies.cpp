@@ -85,11 +85,13 @@ void KelBonus::touchEventMovieAll(eng::Ref* sender, eng::ui::TouchEventType type
             if (eng::Node* noCoin = ScreenRegistry::createOverlay("BlxNoCoin")) addChild(noCoin, kZDialog);
             return;
         }
-        // Payment and unlock are stored at once, the unlock first: a kill in between
-        // must never leave the coins spent and the movie locked.
-        KelD::setIt(button, 1);
-        KelD::setIt("coin", KelD::itKey("coin") - *price);
-        KelD::setIt("UnlockMovie", KelD::itKey("UnlockMovie") + 1);
+        // Payment and unlock are one commit: a kill must never leave the coins spent
+        // and the movie locked.
+        KelD::transaction([&] {
+            KelD::setIt(button, 1);
+            KelD::setIt("coin", KelD::itKey("coin") - *price);
+            KelD::setIt("UnlockMovie", KelD::itKey("UnlockMovie") + 1);
+        });
         showCoinLabel();
         after(0.5f, [this] {
             makeMainView(4);
