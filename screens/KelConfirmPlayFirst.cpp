@@ -3,11 +3,11 @@
 #include "engine/core/Director.h"
 #include "engine/text/Label.h"
 #include "engine/render/Sprite.h"
-#include "escape/KelGame.h"
 #include "screens/ModalTouch.h"
 #include "services/Globals.h"
 #include "services/KelD.h"
 #include "services/KelData.h"
+#include "services/ScreenRegistry.h"
 
 eng::Scene* KelConfirmPlayFirst::createScene() {
     auto* scene = eng::Scene::create();
@@ -74,7 +74,7 @@ void KelConfirmPlayFirst::touchEvent(eng::Ref* sender, eng::ui::TouchEventType t
     } else if (node->getTag() == kYes) {
         KelData::shared()->removeAllArray();
         KelData::shared()->resetData();
-        eng::Director::shared().replaceScene(KelGame::createScene());
+        if (eng::Scene* game = ScreenRegistry::create("KelGame")) eng::Director::shared().replaceScene(game);
     }
 }
 

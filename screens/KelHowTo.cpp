@@ -4,12 +4,11 @@
 #include "engine/core/Director.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/Label.h"
-#include "escape/KelGame.h"
 #include "screens/ModalTouch.h"
 #include "services/Globals.h"
 #include "services/KelD.h"
+#include "services/ScreenRegistry.h"
 
-std::function<eng::Scene*()> KelHowTo::gameScene = [] { return KelGame::createScene(); };
 
 eng::Scene* KelHowTo::createScene() {
     auto* scene = eng::Scene::create();
@@ -102,7 +101,7 @@ void KelHowTo::touchEvent(eng::Ref*, eng::ui::TouchEventType type) {
         return;
     }
     removeFromParent();
-    if (gameScene) eng::Director::shared().replaceScene(gameScene());
+    if (eng::Scene* game = ScreenRegistry::create("KelGame")) eng::Director::shared().replaceScene(game);
 }
 
 void KelHowTo::onEnter() {

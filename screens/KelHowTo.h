@@ -17,9 +17,6 @@ class KelHowTo : public eng::Layer {
 public:
     static eng::Scene* createScene();
     static KelHowTo* create();
-    // The scene a close outside the settings replaces the running one with; the game
-    // scene unless set otherwise.
-    static std::function<eng::Scene*()> gameScene;
 
     bool init();
     void touchEvent(eng::Ref* sender, eng::ui::TouchEventType type);

@@ -7,11 +7,10 @@
 #include "engine/platform/Settings.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/Label.h"
-#include "screens/KelModalCannotPlay.h"
-#include "screens/KelTop.h"
 #include "services/Globals.h"
 #include "services/KelD.h"
 #include "services/KelSQLite.h"
+#include "services/ScreenRegistry.h"
 #include "services/VersionCheck.h"
 
 namespace {
@@ -142,7 +141,8 @@ void KelD::CheckVersion(const std::string& text) {
     }
     decided_ = true;
     runAction(eng::Sequence::create({eng::DelayTime::create(1.5), eng::CallFunc::create([] {
-                                         eng::Director::shared().replaceScene(KelTop::createScene());
+                                         if (eng::Scene* top = ScreenRegistry::create("KelTop"))
+                                             eng::Director::shared().replaceScene(top);
                                      })}));
 }
 
@@ -150,6 +150,7 @@ void KelD::showCannotPlay(const std::string& reason, float delay) {
     decided_ = true;
     runAction(eng::Sequence::create({eng::DelayTime::create(delay), eng::CallFunc::create([this, reason] {
                                          cannotPlayReason = reason;
-                                         addChild(KelModalCannotPlay::create(), kZDialog);
+                                         if (eng::Node* dialog = ScreenRegistry::createOverlay("KelModalCannotPlay"))
+                                             addChild(dialog, kZDialog);
                                      })}));
 }

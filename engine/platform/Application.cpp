@@ -9,6 +9,7 @@
 
 #include "engine/audio/AudioManager.h"
 #include "engine/core/Director.h"
+#include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/FrameStats.h"
 #include "engine/render/Renderer.h"
@@ -50,7 +51,7 @@ bool Application::start(ApplicationDelegate* delegate, const AppOptions& options
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        std::fprintf(stderr, "kaloa-beach: SDL cannot start: %s\n", SDL_GetError());
+        eng::logError("kaloa-beach: SDL cannot start: %s\n", SDL_GetError());
         return false;
     }
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <thread>
 
+#include "engine/core/Log.h"
+
 extern char** environ;
 
 namespace eng {
@@ -132,7 +134,7 @@ bool Bridge::isOpenableUrl(const std::string& url) {
 
 bool Bridge::openExternalUrl(const std::string& url) {
     if (!isOpenableUrl(url)) {
-        std::fprintf(stderr, "openUrl: refused address (only http and https are opened): %s\n", url.c_str());
+        eng::logWarning("openUrl: refused address (only http and https are opened): %s\n", url.c_str());
         return false;
     }
     const char* env = std::getenv("KALOA_URL_OPENER");
@@ -151,7 +153,7 @@ bool Bridge::openExternalUrl(const std::string& url) {
     const int rc = posix_spawnp(&pid, opener.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
-        std::fprintf(stderr, "openUrl: cannot start %s: %s\n", opener.c_str(), std::strerror(rc));
+        eng::logWarning("openUrl: cannot start %s: %s\n", opener.c_str(), std::strerror(rc));
         return false;
     }
     // Reap the opener whenever it ends, without making the caller wait.

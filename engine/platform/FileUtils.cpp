@@ -13,6 +13,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/core/Log.h"
+
 namespace fs = std::filesystem;
 
 namespace eng {
@@ -111,7 +113,7 @@ bool FileUtils::isFile(const std::string& path) const { return !path.empty() && 
 void FileUtils::setWritablePath(const std::string& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec) std::fprintf(stderr, "files: cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
+    if (ec) eng::logWarning("files: cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
     writable_ = withSlash(dir);
 }
 

@@ -1,4 +1,4 @@
-#include "app/KelNative.h"
+#include "services/KelNative.h"
 #include "engine/platform/Bridge.h"
 #include "../audio/WavFile.h"
 #include "../net/LoopbackServer.h"

@@ -1,4 +1,4 @@
-#include "app/KelNative.h"
+#include "services/KelNative.h"
 
 #include "engine/net/MediaProbe.h"
 #include "engine/platform/Bridge.h"
