@@ -1,6 +1,6 @@
 #include "escape/ViewPictures.h"
 
-#include "content/Catalogue.h"
+#include "escape/Catalogue.h"
 #include "engine/render/Texture.h"
 #include "services/KelD.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "content/Catalogue.h"
+#include "escape/Catalogue.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/FileUtils.h"
