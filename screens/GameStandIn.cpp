@@ -5,17 +5,9 @@
 #include "services/Globals.h"
 #include "services/KelD.h"
 
-eng::Scene* GameStandIn::createScene(Kind kind) {
-    auto* scene = eng::Scene::create();
-    scene->addChild(GameStandIn::create(kind));
-    return scene;
-}
+eng::Scene* GameStandIn::createScene(Kind kind) { return eng::createSceneWith<GameStandIn>(kind); }
 
-GameStandIn* GameStandIn::create(Kind kind) {
-    auto* l = eng::makeAuto<GameStandIn>();
-    l->init(kind);
-    return l;
-}
+GameStandIn* GameStandIn::create(Kind kind) { return eng::createInitialized<GameStandIn>(kind); }
 
 bool GameStandIn::init(Kind kind) {
     kind_ = kind;
