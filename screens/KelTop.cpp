@@ -9,7 +9,6 @@
 #include "engine/platform/Application.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/Label.h"
-#include "screens/GameStandIn.h"
 #include "screens/KelConfirmPlayFirst.h"
 #include "services/Globals.h"
 #include "services/ScreenRegistry.h"
@@ -150,7 +149,6 @@ void KelTop::touchEvent(eng::Ref* sender, eng::ui::TouchEventType type) {
             break;
         case kBonus:
             if (eng::Scene* bonus = ScreenRegistry::create("KelBonus")) director.replaceScene(bonus);
-            else director.replaceScene(GameStandIn::createScene(GameStandIn::Kind::Bonus));
             break;
         case kBugReport: KelNative::openUrl(KelD::webUrl("bug_report_url")); break;
         case kChat: KelNative::openUrl(KelD::webUrl("chat_account_url")); break;

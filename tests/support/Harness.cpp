@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "app/AppDelegate.h"
@@ -28,6 +30,20 @@ public:
     }
 };
 
+// Each test process gets a data directory of its own: the working copies of the content
+// databases and the leaderboards must not be shared with other tests running at the same
+// time, nor with the player's own data.
+const std::string& privateDataDir() {
+    static const std::string dir = [] {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "kaloa-test-XXXXXX").string();
+        const char* made = mkdtemp(tmpl.data());
+        std::string path = made ? made : std::filesystem::temp_directory_path().string();
+        if (made) std::atexit([] { std::error_code ec; std::filesystem::remove_all(privateDataDir(), ec); });
+        return path;
+    }();
+    return dir;
+}
+
 }  // namespace
 
 HeadlessApp::HeadlessApp(eng::DeviceProfile device, bool withDelegate)
@@ -41,6 +57,7 @@ HeadlessApp::HeadlessApp(eng::DeviceProfile device, bool withDelegate, const eng
     auto& files = eng::FileUtils::shared();
     files.clearSearchPaths();
     files.setResourceRoot(KALOA_RESOURCES_DIR);
+    files.setWritablePath(privateDataDir());
     // Screens open each other by name, with or without the game's delegate.
     registerAllScreens();
     if (withDelegate) delegate_ = std::make_unique<AppDelegate>();
