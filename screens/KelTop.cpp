@@ -33,17 +33,9 @@ eng::Action* fadeAfter(double wait, uint8_t to) {
 
 }  // namespace
 
-eng::Scene* KelTop::createScene() {
-    auto* scene = eng::Scene::create();
-    scene->addChild(KelTop::create());
-    return scene;
-}
+eng::Scene* KelTop::createScene() { return eng::createSceneWith<KelTop>(); }
 
-KelTop* KelTop::create() {
-    auto* l = eng::makeAuto<KelTop>();
-    l->init();
-    return l;
-}
+KelTop* KelTop::create() { return eng::createInitialized<KelTop>(); }
 
 bool KelTop::init() {
     setContentSize(eng::Director::shared().getVisibleSize());

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "app/AppDelegate.h"
+#include "app/GameIdentity.h"
 #include "app/Replay.h"
 #include "app/ScreenList.h"
 #include "engine/core/Scene.h"
@@ -45,7 +46,12 @@ const std::string& privateDataDir() {
 
 }  // namespace
 
-HeadlessApp::HeadlessApp(eng::DeviceProfile device, bool withDelegate) {
+HeadlessApp::HeadlessApp(eng::DeviceProfile device, bool withDelegate)
+    : HeadlessApp(device, withDelegate, gameIdentity()) {}
+
+HeadlessApp::HeadlessApp(const eng::AppIdentity& identity) : HeadlessApp(eng::DeviceProfile{}, false, identity) {}
+
+HeadlessApp::HeadlessApp(eng::DeviceProfile device, bool withDelegate, const eng::AppIdentity& identity) {
     eng::Store::shared().close();
     eng::AssetAudit::clear();
     auto& files = eng::FileUtils::shared();
@@ -58,6 +64,7 @@ HeadlessApp::HeadlessApp(eng::DeviceProfile device, bool withDelegate) {
     else delegate_ = std::make_unique<EngineOnly>();
     eng::AppOptions opts;
     opts.device = device;
+    opts.identity = identity;
     opts.headless = true;
     opts.language = "en";
     eng::setRandomSeed(1);
