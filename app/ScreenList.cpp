@@ -2,6 +2,7 @@
 // One line a screen; screens open each other only through ScreenRegistry.
 #include "app/ScreenList.h"
 
+#include "bonus/KelBonus.h"
 #include "escape/KelGame.h"
 #include "screens/KelAnswer.h"
 #include "screens/KelAskReview.h"
@@ -28,6 +29,7 @@ void registerAllScreens() {
     ScreenRegistry::add("KelAskReview", [] { return KelAskReview::createScene(); });
     ScreenRegistry::addOverlay("KelAskReview", [] { return KelAskReview::create(); });
     ScreenRegistry::addOverlay("KelConfirmPlayFirst", [] { return KelConfirmPlayFirst::create(); });
+    ScreenRegistry::add("KelBonus", [] { return KelBonus::createScene(); });
     ScreenRegistry::addOverlay("KelHowTo", [] { return KelHowTo::create(); });
     ScreenRegistry::addOverlay("KelModalCannotPlay", [] { return KelModalCannotPlay::create(); });
 }

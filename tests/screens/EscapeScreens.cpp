@@ -44,9 +44,8 @@ std::string EscapeScreens::captionOf(const std::string& name) const {
 void EscapeScreens::TearDown() {
     browser.reset();
     ScreenFixture::TearDown();
-    registerAllScreens();
-    ScreenRegistry::remove("KelBonus");
     ScreenRegistry::remove("BlxSet");
+    registerAllScreens();
 }
 
 void EscapeScreens::open(const std::string& name) {
