@@ -18,17 +18,9 @@ float pageHeight() {
 
 }  // namespace
 
-eng::Scene* KelAnswer::createScene() {
-    auto* scene = eng::Scene::create();
-    scene->addChild(KelAnswer::create());
-    return scene;
-}
+eng::Scene* KelAnswer::createScene() { return eng::createSceneWith<KelAnswer>(); }
 
-KelAnswer* KelAnswer::create() {
-    auto* l = eng::makeAuto<KelAnswer>();
-    l->init();
-    return l;
-}
+KelAnswer* KelAnswer::create() { return eng::createInitialized<KelAnswer>(); }
 
 std::string KelAnswer::pageUrl(const std::string& base, const std::string& language, const std::string& stepUrl) {
     // The base is scheme and host; a trailing slash would double the next one.

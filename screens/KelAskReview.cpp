@@ -23,18 +23,9 @@ const char* const kThanks = "ありがとう¥ございました！";
 
 }  // namespace
 
-eng::Scene* KelAskReview::createScene() {
-    auto* scene = eng::Scene::create();
-    scene->addChild(KelAskReview::create());
-    return scene;
-}
+eng::Scene* KelAskReview::createScene() { return eng::createSceneWith<KelAskReview>(); }
 
-KelAskReview* KelAskReview::create() {
-    auto* l = eng::makeAuto<KelAskReview>();
-    l->fontSize_ = 40;
-    l->init();
-    return l;
-}
+KelAskReview* KelAskReview::create() { return eng::createInitialized<KelAskReview>(); }
 
 KelAskReview::~KelAskReview() { modal_touch::release(listener_); }
 

@@ -1,10 +1,10 @@
 #pragma once
 #include "engine/core/Scene.h"
+#include "engine/input/Touch.h"
 #include "engine/ui/Button.h"
 
 namespace eng {
 class Sprite;
-class TouchListener;
 }  // namespace eng
 
 // The review request: a short conversation in one panel. Liking the game leads to a
@@ -46,7 +46,7 @@ private:
     eng::Sprite* panel_ = nullptr;
     eng::Size panelSize_;
     eng::Sprite* starDisplay_ = nullptr;
-    eng::TouchListener* listener_ = nullptr;
+    eng::RefPtr<eng::TouchListener> listener_;
     int busy_ = 0;
     int fontSize_ = 40;
     int timers_ = 0;

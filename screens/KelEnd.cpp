@@ -28,17 +28,9 @@ eng::Action* fadeInAfter(double wait, double fade) {
 
 }  // namespace
 
-eng::Scene* KelEnd::createScene() {
-    auto* scene = eng::Scene::create();
-    scene->addChild(KelEnd::create());
-    return scene;
-}
+eng::Scene* KelEnd::createScene() { return eng::createSceneWith<KelEnd>(); }
 
-KelEnd* KelEnd::create() {
-    auto* l = eng::makeAuto<KelEnd>();
-    l->init();
-    return l;
-}
+KelEnd* KelEnd::create() { return eng::createInitialized<KelEnd>(); }
 
 void KelEnd::listen(eng::ui::Widget* w) {
     w->addTouchEventListener([this](eng::Ref* s, eng::ui::TouchEventType t) { touchEvent(s, t); });

@@ -30,17 +30,9 @@ eng::Sprite* hintPicture(const std::string& name) {
 
 }  // namespace
 
-eng::Scene* KelHint::createScene() {
-    auto* scene = eng::Scene::create();
-    scene->addChild(KelHint::create());
-    return scene;
-}
+eng::Scene* KelHint::createScene() { return eng::createSceneWith<KelHint>(); }
 
-KelHint* KelHint::create() {
-    auto* l = eng::makeAuto<KelHint>();
-    l->init();
-    return l;
-}
+KelHint* KelHint::create() { return eng::createInitialized<KelHint>(); }
 
 KelHint::~KelHint() { modal_touch::release(listener_); }
 

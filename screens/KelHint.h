@@ -2,11 +2,11 @@
 #include <string>
 
 #include "engine/core/Scene.h"
+#include "engine/input/Touch.h"
 #include "engine/ui/Button.h"
 
 namespace eng {
 class Node;
-class TouchListener;
 }
 
 // One hint of the current step: its picture, clipped to the rounded mask with its
@@ -29,5 +29,5 @@ public:
 
 private:
     void buildContent();
-    eng::TouchListener* listener_ = nullptr;
+    eng::RefPtr<eng::TouchListener> listener_;
 };

@@ -16,17 +16,9 @@ const char* const kNames[] = {"hint1", "hint2", "answer"};
 
 }  // namespace
 
-eng::Scene* KelHintAnswerList::createScene() {
-    auto* scene = eng::Scene::create();
-    scene->addChild(KelHintAnswerList::create());
-    return scene;
-}
+eng::Scene* KelHintAnswerList::createScene() { return eng::createSceneWith<KelHintAnswerList>(); }
 
-KelHintAnswerList* KelHintAnswerList::create() {
-    auto* l = eng::makeAuto<KelHintAnswerList>();
-    l->init();
-    return l;
-}
+KelHintAnswerList* KelHintAnswerList::create() { return eng::createInitialized<KelHintAnswerList>(); }
 
 KelHintAnswerList::~KelHintAnswerList() { modal_touch::release(listener_); }
 

@@ -1,10 +1,7 @@
 #pragma once
 #include "engine/core/Scene.h"
+#include "engine/input/Touch.h"
 #include "engine/ui/Button.h"
-
-namespace eng {
-class TouchListener;
-}
 
 // Two hint buttons and the answer button for the step the player is on: the first
 // step, in play order, whose flag is not set yet.
@@ -29,5 +26,5 @@ public:
     KelHintAnswerList() = default;
 
 private:
-    eng::TouchListener* listener_ = nullptr;
+    eng::RefPtr<eng::TouchListener> listener_;
 };

@@ -25,17 +25,9 @@ bool fromPuzzle() { return lastPageFlagForHowTo == "BlxSet"; }
 
 }  // namespace
 
-eng::Scene* KelLocalizeList::createScene() {
-    auto* scene = eng::Scene::create();
-    scene->addChild(KelLocalizeList::create());
-    return scene;
-}
+eng::Scene* KelLocalizeList::createScene() { return eng::createSceneWith<KelLocalizeList>(); }
 
-KelLocalizeList* KelLocalizeList::create() {
-    auto* l = eng::makeAuto<KelLocalizeList>();
-    l->init();
-    return l;
-}
+KelLocalizeList* KelLocalizeList::create() { return eng::createInitialized<KelLocalizeList>(); }
 
 bool KelLocalizeList::init() {
     setContentSize(eng::Director::shared().getVisibleSize());

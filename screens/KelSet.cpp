@@ -39,17 +39,9 @@ KelSet::GridMetrics KelSet::gridMetrics(float width, float height) {
     return {168.f, 184.8f};
 }
 
-eng::Scene* KelSet::createScene() {
-    auto* scene = eng::Scene::create();
-    scene->addChild(KelSet::create());
-    return scene;
-}
+eng::Scene* KelSet::createScene() { return eng::createSceneWith<KelSet>(); }
 
-KelSet* KelSet::create() {
-    auto* l = eng::makeAuto<KelSet>();
-    l->init();
-    return l;
-}
+KelSet* KelSet::create() { return eng::createInitialized<KelSet>(); }
 
 void KelSet::listen(eng::ui::Widget* w) {
     w->addTouchEventListener([this](eng::Ref* s, eng::ui::TouchEventType t) { touchEvent(s, t); });

@@ -13,7 +13,7 @@
 
 BrowserSpy::BrowserSpy() {
     eng::Bridge::shared().registerStaticMethod(
-        eng::Bridge::kActivityClass, "openUrl", "(Ljava/lang/String;)V",
+        eng::Bridge::shared().activityClass(), "openUrl", "(Ljava/lang/String;)V",
         [this](const std::vector<eng::Bridge::Value>& a) { opened.push_back(std::get<std::string>(a[0])); });
 }
 
