@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (opts->seed) eng::setRandomSeed(*opts->seed);
+    blx::setToday(opts->today);
 
     auto& files = eng::FileUtils::shared();
     files.setWritablePath(opts->dataDir.empty() ? eng::FileUtils::defaultWritablePath() : opts->dataDir);
