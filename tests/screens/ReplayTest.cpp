@@ -9,7 +9,7 @@
 #include <fstream>
 #include <vector>
 
-#include "ServerProcess.h"
+#include "support/ServerProcess.h"
 
 extern char** environ;
 
