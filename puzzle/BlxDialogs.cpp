@@ -7,25 +7,10 @@
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
 #include "puzzle/BlxGame.h"
-#include "puzzle/OneCommit.h"
 #include "services/Globals.h"
 #include "services/KelD.h"
 
 namespace {
-
-template <class Dialog>
-eng::Scene* sceneWith() {
-    auto* scene = eng::Scene::create();
-    scene->addChild(Dialog::create());
-    return scene;
-}
-
-template <class Dialog>
-Dialog* made() {
-    auto* d = eng::makeAuto<Dialog>();
-    d->init();
-    return d;
-}
 
 eng::Node* tappedNode(eng::Ref* sender, eng::ui::TouchEventType type) {
     return type == eng::ui::TouchEventType::ENDED ? dynamic_cast<eng::Node*>(sender) : nullptr;
@@ -41,8 +26,8 @@ void fullScreen(eng::LayerColor* layer, uint8_t opacity) {
 
 // ---- BlxAbout ----
 
-eng::Scene* BlxAbout::createScene() { return sceneWith<BlxAbout>(); }
-BlxAbout* BlxAbout::create() { return made<BlxAbout>(); }
+eng::Scene* BlxAbout::createScene() { return eng::createSceneWith<BlxAbout>(); }
+BlxAbout* BlxAbout::create() { return eng::createInitialized<BlxAbout>(); }
 
 eng::Label* BlxAbout::createLb(const std::string& text, float x, float y, float size) {
     return KelD::createLabel(KelD::localizeText(text), x, y, size);
@@ -112,8 +97,8 @@ void BlxAbout::touchEvent(eng::Ref* sender, eng::ui::TouchEventType type) {
 
 // ---- BlxNoCoin ----
 
-eng::Scene* BlxNoCoin::createScene() { return sceneWith<BlxNoCoin>(); }
-BlxNoCoin* BlxNoCoin::create() { return made<BlxNoCoin>(); }
+eng::Scene* BlxNoCoin::createScene() { return eng::createSceneWith<BlxNoCoin>(); }
+BlxNoCoin* BlxNoCoin::create() { return eng::createInitialized<BlxNoCoin>(); }
 
 bool BlxNoCoin::init() {
     const float w = winSize.width, h = winSize.height;
@@ -161,8 +146,8 @@ void BlxNoCoin::touchEvent(eng::Ref* sender, eng::ui::TouchEventType type) {
 
 // ---- BlxConfirmReset ----
 
-eng::Scene* BlxConfirmReset::createScene() { return sceneWith<BlxConfirmReset>(); }
-BlxConfirmReset* BlxConfirmReset::create() { return made<BlxConfirmReset>(); }
+eng::Scene* BlxConfirmReset::createScene() { return eng::createSceneWith<BlxConfirmReset>(); }
+BlxConfirmReset* BlxConfirmReset::create() { return eng::createInitialized<BlxConfirmReset>(); }
 
 bool BlxConfirmReset::init() {
     const float w = winSize.width;
@@ -204,7 +189,7 @@ void BlxConfirmReset::touchEvent(eng::Ref* sender, eng::ui::TouchEventType type)
     }
     done_ = true;
     if (purgeCach) eng::TextureCache::shared().removeUnusedTextures();
-    blx::inOneCommit([] {
+    KelD::transaction([] {
         KelD::setIt("didShowNew", 0);
         for (const char* key : {"IsOperated", "Cleared", "Score", "StageNum"}) KelD::deleteValue(key);
     });

@@ -15,7 +15,6 @@
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
 #include "puzzle/BlxHowTo.h"
-#include "puzzle/OneCommit.h"
 #include "puzzle/PuzzleProgress.h"
 #include "puzzle/ScoreHistory.h"
 #include "services/Globals.h"
@@ -44,17 +43,9 @@ const char* praisePicture(int n) {
 
 }  // namespace
 
-eng::Scene* BlxGame::createScene() {
-    auto* scene = eng::Scene::create();
-    scene->addChild(BlxGame::create());
-    return scene;
-}
+eng::Scene* BlxGame::createScene() { return eng::createSceneWith<BlxGame>(); }
 
-BlxGame* BlxGame::create() {
-    auto* layer = eng::makeAuto<BlxGame>();
-    layer->init();
-    return layer;
-}
+BlxGame* BlxGame::create() { return eng::createInitialized<BlxGame>(); }
 
 BlxGame::~BlxGame() {
     if (listener_) {
@@ -114,7 +105,7 @@ void BlxGame::initForVariables() {
     m_animating = true;
     score_ = KelD::itKey("Score");
     stage_ = std::max(0, KelD::itKey("StageNum"));
-    blx::inOneCommit([&] {
+    KelD::transaction([&] {
         KelD::setIt("StartScore", score_);
         KelD::setIt("lastCoinNum", KelD::itKey("coin"));
     });
@@ -348,7 +339,7 @@ void BlxGame::touchEvent(eng::Ref* sender, eng::ui::TouchEventType type) {
             if (eng::Scene* history = ScreenRegistry::create("BlxHistory")) director.pushScene(history);
             break;
         case kTagNewGame:
-            blx::inOneCommit([] {
+            KelD::transaction([] {
                 for (const char* key : {"IsOperated", "Cleared", "Score"}) KelD::deleteValue(key);
             });
             director.replaceScene(BlxGame::createScene());

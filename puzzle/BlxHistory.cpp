@@ -35,17 +35,9 @@ eng::Label* inkLabel(const std::string& text, float x, float y, float size) {
 
 }  // namespace
 
-eng::Scene* BlxHistory::createScene() {
-    auto* scene = eng::Scene::create();
-    scene->addChild(BlxHistory::create());
-    return scene;
-}
+eng::Scene* BlxHistory::createScene() { return eng::createSceneWith<BlxHistory>(); }
 
-BlxHistory* BlxHistory::create() {
-    auto* layer = eng::makeAuto<BlxHistory>();
-    layer->init();
-    return layer;
-}
+BlxHistory* BlxHistory::create() { return eng::createInitialized<BlxHistory>(); }
 
 bool BlxHistory::init() {
     setContentSize({winSize.width, winSize.height});

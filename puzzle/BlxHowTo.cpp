@@ -27,17 +27,9 @@ std::string pictureFor(int page) {
 
 }  // namespace
 
-eng::Scene* BlxHowTo::createScene() {
-    auto* scene = eng::Scene::create();
-    scene->addChild(BlxHowTo::create());
-    return scene;
-}
+eng::Scene* BlxHowTo::createScene() { return eng::createSceneWith<BlxHowTo>(); }
 
-BlxHowTo* BlxHowTo::create() {
-    auto* layer = eng::makeAuto<BlxHowTo>();
-    layer->init();
-    return layer;
-}
+BlxHowTo* BlxHowTo::create() { return eng::createInitialized<BlxHowTo>(); }
 
 std::string BlxHowTo::explain(int page) {
     return page >= 0 && page < kPages ? KelD::localizeText(kPageTexts[page]) : std::string();

@@ -45,17 +45,9 @@ void open(const char* name, bool push = false) {
 
 }  // namespace
 
-eng::Scene* BlxSet::createScene() {
-    auto* scene = eng::Scene::create();
-    scene->addChild(BlxSet::create());
-    return scene;
-}
+eng::Scene* BlxSet::createScene() { return eng::createSceneWith<BlxSet>(); }
 
-BlxSet* BlxSet::create() {
-    auto* layer = eng::makeAuto<BlxSet>();
-    layer->init();
-    return layer;
-}
+BlxSet* BlxSet::create() { return eng::createInitialized<BlxSet>(); }
 
 bool BlxSet::init() {
     const float w = winSize.width, h = winSize.height;

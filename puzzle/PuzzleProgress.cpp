@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "puzzle/OneCommit.h"
 #include "services/KelD.h"
 
 namespace blx {
@@ -54,7 +53,7 @@ Board loadBoard() {
 }
 
 void saveBoard(const Board& board) {
-    inOneCommit([&] {
+    KelD::transaction([&] {
         for (int x = 0; x < kColumns; ++x)
             for (int y = 0; y < kRows; ++y) writeCell(x, y, board.colour(x, y));
     });
@@ -66,7 +65,7 @@ TapRecord recordTap(const Board& before, const TapResult& tap) {
     TapRecord r;
     r.blocks = static_cast<int>(tap.removed.size());
     r.points = score(r.blocks);
-    inOneCommit([&] {
+    KelD::transaction([&] {
         saveBoardChanges(before, tap.after);
         KelD::setIt("IsOperated", 1);
         r.score = KelD::itKey("Score") + r.points;
@@ -89,7 +88,7 @@ TapRecord recordTap(const Board& before, const TapResult& tap) {
 
 StageRecord recordStageEnd(const Board& board) {
     StageRecord r;
-    inOneCommit([&] {
+    KelD::transaction([&] {
         r.stage = KelD::itKey("StageNum");
         r.end = endStage(KelD::itKey("Score"), r.stage, board.count());
         KelD::setIt("coin", coinsFor(r.end.finalScore));

@@ -14,6 +14,7 @@
 #include "puzzle/Today.h"
 #include "services/Globals.h"
 #include "services/KelD.h"
+#include "services/KelSQLite.h"
 #include "services/ScreenRegistry.h"
 
 void PuzzleFixture::SetUp() {
@@ -24,7 +25,6 @@ void PuzzleFixture::SetUp() {
     dataDir = std::filesystem::path(KALOA_BINARY_DIR) / "test-puzzle-data" / name;
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
-    eng::FileUtils::shared().setWritablePath(dataDir.string());
     eng::Leaderboards::shared().close();
     eng::Leaderboards::shared().setDatabasePath((dataDir / "leaderboards.db").string());
     eng::Settings::shared().set("version_url", "http://127.0.0.1:9/app/kaloa/xmldata.xml");
@@ -34,6 +34,9 @@ void PuzzleFixture::SetUp() {
     m_animating = false;
     blx::setToday(blx::Date{2026, 3, 3});
     app = std::make_unique<testing_support::HeadlessApp>();
+    // The score history of each test starts empty.
+    eng::FileUtils::shared().setWritablePath(dataDir.string());
+    KelSQLite::sqliteResetDataBase("localize");
     KelD::setIt("watchHowTo", 1);
 }
 

@@ -68,7 +68,9 @@ TEST_F(PuzzleScreens, TheRulesPromiseTheBonusForNineOrFewerBlocks) {
         const std::string page = BlxHowTo::explain(2);
         EXPECT_NE(page.find('9'), std::string::npos) << page;
         EXPECT_EQ(page.find("10"), std::string::npos) << page;
-        if (lang != "ja") EXPECT_EQ(page.find("ブロック"), std::string::npos) << "not translated: " << page;
+        if (lang != "ja") {
+            EXPECT_EQ(page.find("ブロック"), std::string::npos) << "not translated: " << page;
+        }
     }
 }
 
@@ -102,7 +104,9 @@ TEST_F(PuzzleScreens, ResetKeepsCoinsAndHistoryAndStartsAtStageOne) {
 TEST_F(PuzzleScreens, NoCoinClosesOrStartsThePuzzleCountingCoinsFromNow) {
     KelD::setIt("coin", 40);
     KelD::setIt("lastCoinNum", 5);
-    open("BlxNoCoin");
+    open("BlxSet");
+    eng::Director::shared().getRunningScene()->addChild(ScreenRegistry::createOverlay("BlxNoCoin"), 1010);
+    app->frames(1);
     shot("nocoin");
     ASSERT_TRUE(app->tapNode("noCoinPlay"));
     app->frames(2);
@@ -111,7 +115,7 @@ TEST_F(PuzzleScreens, NoCoinClosesOrStartsThePuzzleCountingCoinsFromNow) {
     EXPECT_EQ(KelD::itKey("coin"), 40);
 
     open("BlxSet");
-    eng::Director::shared().getRunningScene()->addChild(ScreenRegistry::create("BlxNoCoin"), 1010);
+    eng::Director::shared().getRunningScene()->addChild(ScreenRegistry::createOverlay("BlxNoCoin"), 1010);
     app->frames(1);
     ASSERT_TRUE(app->tapNode("noCoinClose"));
     app->frames(2);
