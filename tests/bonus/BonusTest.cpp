@@ -2,6 +2,8 @@
 // movies streamed from a real kaloa-server on loopback.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "bonus/BonusPlaces.h"
@@ -15,6 +17,7 @@
 #include "engine/ui/Button.h"
 #include "services/Globals.h"
 #include "services/KelD.h"
+#include "support/GameProgram.h"
 #include "support/Harness.h"
 #include "support/ServerProcess.h"
 
@@ -228,6 +231,39 @@ TEST_F(BonusMovies, AMovieThatCannotBeStreamedOpensTheCurtainsWithAMessage) {
     EXPECT_FALSE(KelD::Yes("NoTouch"));
     EXPECT_EQ(KelD::itKey("0_00beach"), 1);
     EXPECT_EQ(KelD::itKey("coin"), 55);
+}
+
+}  // namespace
+
+namespace {
+
+// The same walk as a player would make it, in the real program against a real server.
+TEST(BonusReplay, BuysWatchesAndRidesByTaps) {
+    ServerProcess server("1.0.0");
+    ASSERT_TRUE(server.running());
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(KALOA_BINARY_DIR) / "test-bonus-replay";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "kaloa.conf") << "version_url = " << server.url("/app/kaloa/xmldata.xml") << "\n"
+                                      << "movie_server = " << server.url("") << "\n";
+    const int status = testing_support::runProgram(
+        {KALOA_BEACH_BIN, "--headless", "--lang", "en", "--data-dir", (dir / "data").string(), "--config",
+         (dir / "kaloa.conf").string(), "--replay", std::string(KALOA_SOURCE_DIR) + "/tests/bonus/replays/bonus_tour.replay"},
+        dir);
+    const std::string log = testing_support::readAll(dir / "stderr.txt");
+    ASSERT_EQ(status, 0) << log;
+    auto has = [](const std::string& json, const std::string& pair) { return json.find(pair) != std::string::npos; };
+    const std::string bought = testing_support::readAll(dir / "bought.json");
+    EXPECT_TRUE(has(bought, "\"2_00beachTimeChange\":1")) << bought;
+    EXPECT_TRUE(has(bought, "\"coin\":0")) << bought;  // 700 coins, the night price
+    const std::string watched = testing_support::readAll(dir / "after_movie.json");
+    EXPECT_TRUE(has(watched, "\"LastB_sceneID\":0")) << watched;
+    EXPECT_TRUE(has(watched, "\"NoTouch\":0")) << watched;
+    const std::string lifted = testing_support::readAll(dir / "after_lift.json");
+    EXPECT_TRUE(has(lifted, "\"LastB_RroomID\":1")) << lifted;
+    EXPECT_TRUE(has(lifted, "\"LastB_DirID\":0")) << lifted;
+    fs::remove_all(dir);
 }
 
 }  // namespace
