@@ -8,6 +8,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/CommandLine.h"
+#include "app/GameIdentity.h"
 #include "app/Replay.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
@@ -60,8 +61,11 @@ int main(int argc, char** argv) {
     }
     if (opts->seed) eng::setRandomSeed(*opts->seed);
 
+    opts->app.identity = gameIdentity();
     auto& files = eng::FileUtils::shared();
-    files.setWritablePath(opts->dataDir.empty() ? eng::FileUtils::defaultWritablePath() : opts->dataDir);
+    files.setDataDirName(opts->app.identity.dataDirName);
+    files.setWritablePath(opts->dataDir.empty() ? eng::FileUtils::defaultWritablePath(opts->app.identity.dataDirName)
+                                                : opts->dataDir);
     if (!eng::Store::shared().open(files.writablePath())) {
         // The saved game is kept as it is: what failed is the disk or the system around it.
         eng::logError("kaloa-beach: cannot use the saved game in %s: %s. The file is left untouched; "

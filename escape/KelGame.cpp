@@ -25,17 +25,9 @@ const char* const kSceneKeys[] = {"showingParts", "selectedParts",     "pastRoom
 
 KelGame::KelGame() = default;
 
-eng::Scene* KelGame::createScene() {
-    eng::Scene* scene = eng::Scene::create();
-    KelGame* layer = create();
-    if (layer) scene->addChild(layer);
-    return scene;
-}
+eng::Scene* KelGame::createScene() { return eng::createSceneWith<KelGame>(); }
 
-KelGame* KelGame::create() {
-    auto* g = eng::makeAuto<KelGame>();
-    return g->init() ? g : nullptr;
-}
+KelGame* KelGame::create() { return eng::createInitialized<KelGame>(); }
 
 bool KelGame::init() {
     if (KelD::No("PlayedOnce")) {

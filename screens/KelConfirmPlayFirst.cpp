@@ -9,17 +9,9 @@
 #include "services/KelData.h"
 #include "services/ScreenRegistry.h"
 
-eng::Scene* KelConfirmPlayFirst::createScene() {
-    auto* scene = eng::Scene::create();
-    scene->addChild(KelConfirmPlayFirst::create());
-    return scene;
-}
+eng::Scene* KelConfirmPlayFirst::createScene() { return eng::createSceneWith<KelConfirmPlayFirst>(); }
 
-KelConfirmPlayFirst* KelConfirmPlayFirst::create() {
-    auto* l = eng::makeAuto<KelConfirmPlayFirst>();
-    l->init();
-    return l;
-}
+KelConfirmPlayFirst* KelConfirmPlayFirst::create() { return eng::createInitialized<KelConfirmPlayFirst>(); }
 
 KelConfirmPlayFirst::~KelConfirmPlayFirst() { modal_touch::release(listener_); }
 

@@ -10,17 +10,9 @@
 #include "services/ScreenRegistry.h"
 
 
-eng::Scene* KelHowTo::createScene() {
-    auto* scene = eng::Scene::create();
-    scene->addChild(KelHowTo::create());
-    return scene;
-}
+eng::Scene* KelHowTo::createScene() { return eng::createSceneWith<KelHowTo>(); }
 
-KelHowTo* KelHowTo::create() {
-    auto* l = eng::makeAuto<KelHowTo>();
-    l->init();
-    return l;
-}
+KelHowTo* KelHowTo::create() { return eng::createInitialized<KelHowTo>(); }
 
 KelHowTo::~KelHowTo() { modal_touch::release(listener_); }
 

@@ -31,6 +31,6 @@ public:
     ~KelHowTo() override;
 
 private:
-    eng::TouchListener* listener_ = nullptr;
+    eng::RefPtr<eng::TouchListener> listener_;
     eng::ui::Button* page_ = nullptr;  // child; valid while this layer lives
 };

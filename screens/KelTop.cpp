@@ -9,7 +9,6 @@
 #include "engine/platform/Application.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/Label.h"
-#include "screens/GameStandIn.h"
 #include "screens/KelConfirmPlayFirst.h"
 #include "services/Globals.h"
 #include "services/ScreenRegistry.h"
@@ -34,17 +33,9 @@ eng::Action* fadeAfter(double wait, uint8_t to) {
 
 }  // namespace
 
-eng::Scene* KelTop::createScene() {
-    auto* scene = eng::Scene::create();
-    scene->addChild(KelTop::create());
-    return scene;
-}
+eng::Scene* KelTop::createScene() { return eng::createSceneWith<KelTop>(); }
 
-KelTop* KelTop::create() {
-    auto* l = eng::makeAuto<KelTop>();
-    l->init();
-    return l;
-}
+KelTop* KelTop::create() { return eng::createInitialized<KelTop>(); }
 
 bool KelTop::init() {
     setContentSize(eng::Director::shared().getVisibleSize());
@@ -158,7 +149,6 @@ void KelTop::touchEvent(eng::Ref* sender, eng::ui::TouchEventType type) {
             break;
         case kBonus:
             if (eng::Scene* bonus = ScreenRegistry::create("KelBonus")) director.replaceScene(bonus);
-            else director.replaceScene(GameStandIn::createScene(GameStandIn::Kind::Bonus));
             break;
         case kBugReport: KelNative::openUrl(KelD::webUrl("bug_report_url")); break;
         case kChat: KelNative::openUrl(KelD::webUrl("chat_account_url")); break;

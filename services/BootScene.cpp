@@ -50,17 +50,9 @@ std::string KelD::webUrl(const std::string& key) {
 
 std::string KelD::versionUrl() { return webUrl("version_url"); }
 
-eng::Scene* KelD::createScene() {
-    auto* scene = eng::Scene::create();
-    scene->addChild(KelD::create());
-    return scene;
-}
+eng::Scene* KelD::createScene() { return eng::createSceneWith<KelD>(); }
 
-KelD* KelD::create() {
-    auto* l = eng::makeAuto<KelD>();
-    l->init();
-    return l;
-}
+KelD* KelD::create() { return eng::createInitialized<KelD>(); }
 
 KelD* KelD::sh() { return gBootLayer; }
 
