@@ -22,6 +22,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Store.h"
 #include "engine/render/Renderer.h"
+#include "services/ScreenRegistry.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ const Spec kSpecs[] = {
     {"expect-text", 1, -1, "expect-text TEXT"},
     {"store-int", 2, 2, "store-int KEY N"},
     {"store-text", 2, -1, "store-text KEY TEXT"},
+    {"open-screen", 1, 1, "open-screen NAME"},
 };
 
 // Whole text, finite, and in range: integers fit an int, times and coordinates a float.
@@ -252,6 +254,14 @@ bool ReplayRunner::execute(const ReplayCommand& c, std::string& error) {
             error = "no visible text '" + c.args[0] + "'";
             return false;
         }
+    } else if (v == "open-screen") {
+        eng::Scene* screen = ScreenRegistry::create(c.args[0]);
+        if (!screen) {
+            error = "no screen registered as '" + c.args[0] + "'";
+            return false;
+        }
+        eng::Director::shared().replaceScene(screen);
+        app.stepFrame();
     } else if (v == "store-int" || v == "store-text") {
         auto& store = eng::Store::shared();
         const bool written = v == "store-int" ? store.setInt(c.args[0], std::atoi(c.args[1].c_str()))
