@@ -283,16 +283,7 @@ private:
         if (!l.enterFlash.empty()) picture(where, l.enterFlash, ".png", ".jpg");
         sound(where, l.pressSound);
         sound(where, l.enterSound);
-        // An answer no sequence of presses can enter.
-        bool typeable = !l.answer.empty();
-        if (l.input == locks::Input::Digits) {
-            for (int d : l.answer) typeable = typeable && d >= 1 && d <= l.count;
-            typeable = typeable && l.answer.size() <= 9;
-        } else {
-            typeable = typeable && static_cast<int>(l.answer.size()) == l.count;
-            for (int v : l.answer) typeable = typeable && v >= 0 && v <= l.top;
-        }
-        if (!typeable) problems_.push_back(where + ": the answer of " + l.view + " cannot be entered");
+        if (!answerCanBeEntered(l)) problems_.push_back(where + ": the answer of " + l.view + " cannot be entered");
         if (!l.prerequisite.empty()) reads_.emplace(l.prerequisite, where);
         if (l.result == locks::Result::Event) {
             if (!catalogue::findEvent(l.event)) problems_.push_back(where + ": no event " + l.event);
@@ -349,5 +340,20 @@ private:
 }  // namespace
 
 std::vector<std::string> run(const Inputs& in) { return Checker(in).run(); }
+
+bool answerCanBeEntered(const locks::Lock& l) {
+    if (l.answer.empty()) return false;
+    if (l.input == locks::Input::Digits) {
+        // A digit is a button's place from 1; the code keeps nine digits.
+        if (l.answer.size() > 9) return false;
+        for (int d : l.answer)
+            if (d < 1 || d > l.count) return false;
+        return true;
+    }
+    if (static_cast<int>(l.answer.size()) != l.count) return false;
+    for (int v : l.answer)
+        if (v < 0 || v > l.top) return false;
+    return true;
+}
 
 }  // namespace contentcheck
