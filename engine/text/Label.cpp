@@ -93,7 +93,6 @@ Texture* textureFromAlpha(const std::vector<uint8_t>& buf, int w, int h) {
     }
     Texture* t = Texture::createFromSurface(s);
     SDL_FreeSurface(s);
-    if (t) t->retain();
     return t;
 }
 
@@ -101,10 +100,7 @@ Texture* textureFromAlpha(const std::vector<uint8_t>& buf, int w, int h) {
 
 Label::Label() { anchor_ = {0.5f, 0.5f}; }
 
-Label::~Label() {
-    if (texture_) texture_->release();
-    if (shadowTexture_) shadowTexture_->release();
-}
+Label::~Label() = default;
 
 Label* Label::create() { return makeAuto<Label>(); }
 
@@ -324,9 +320,8 @@ std::vector<std::string> Label::getLines() const {
 
 void Label::renderTexture() {
     textureDirty_ = false;
-    if (texture_) texture_->release();
-    if (shadowTexture_) shadowTexture_->release();
-    texture_ = shadowTexture_ = nullptr;
+    texture_ = nullptr;
+    shadowTexture_ = nullptr;
     if (pixelW_ <= 0 || pixelH_ <= 0 || lines_.empty() || !main_) return;
 
     std::vector<uint8_t> buf(static_cast<size_t>(pixelW_) * pixelH_, 0);
@@ -397,13 +392,13 @@ void Label::draw(Renderer& r, const Affine& world, uint8_t opacity) {
         s.ty += s.b * ox + s.d * oy;
         Size ss{texSize.width + 2 * pad, texSize.height + 2 * pad};
         uint8_t so = static_cast<uint8_t>((static_cast<unsigned>(opacity) * shadowColor_.a + 127) / 255);
-        r.drawTexture(shadowTexture_->sdl(), SDL_Rect{0, 0, shadowTexture_->width(), shadowTexture_->height()}, ss, s,
+        r.drawTexture(*shadowTexture_, SDL_Rect{0, 0, shadowTexture_->width(), shadowTexture_->height()}, ss, s,
                       Color3B{shadowColor_.r, shadowColor_.g, shadowColor_.b}, so);
     }
     Color3B c{static_cast<uint8_t>(textColor_.r * color_.r / 255), static_cast<uint8_t>(textColor_.g * color_.g / 255),
               static_cast<uint8_t>(textColor_.b * color_.b / 255)};
     uint8_t o = static_cast<uint8_t>((static_cast<unsigned>(opacity) * textColor_.a + 127) / 255);
-    r.drawTexture(texture_->sdl(), SDL_Rect{0, 0, texture_->width(), texture_->height()}, texSize, at, c, o);
+    r.drawTexture(*texture_, SDL_Rect{0, 0, texture_->width(), texture_->height()}, texSize, at, c, o);
 }
 
 }  // namespace eng
