@@ -12,6 +12,7 @@
 #include <typeinfo>
 
 #include "engine/core/Director.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AssetAudit.h"
@@ -231,7 +232,7 @@ bool ReplayRunner::run(std::istream& in, bool interactive) {
             if (eng::Director::shared().isEnded()) break;
             continue;
         }
-        std::fprintf(stderr, "replay: line %d: %s\n", n, error.c_str());
+        eng::logError("replay: line %d: %s\n", n, error.c_str());
         if (interactive) {
             std::cout << "fail: " << error << std::endl;
             ok = false;

@@ -1,5 +1,5 @@
 // Story events by name. The refusals are here; the timed story events join as they are written.
-#include "content/Catalogue.h"
+#include "escape/Catalogue.h"
 
 #include <unordered_map>
 

@@ -85,6 +85,7 @@ void KelGame::runEntry(const catalogue::Entry& entry, const std::string& openedA
 }
 
 void KelGame::runOutcome(const catalogue::Outcome& steps) {
+    KelD::Batch oneCommit;  // an item used up and the flags it sets: a kill keeps all or none
     for (const Step& s : steps) {
         switch (s.kind) {
             case Step::Kind::UseUp:
@@ -177,6 +178,7 @@ bool KelGame::applyTapRule(const std::string& spot) {
     using K = catalogue::TapRule::Kind;
     const catalogue::TapRule* rule = catalogue::findTapRule(spot);
     if (!rule) return false;
+    KelD::Batch oneCommit;  // the item and its spot's flag
     switch (rule->kind) {
         case K::PickUp:
             getPartsRoutine(rule->item, kPickUp);

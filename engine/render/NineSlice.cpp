@@ -9,9 +9,7 @@ namespace eng {
 
 NineSlice::NineSlice() { anchor_ = {0.5f, 0.5f}; }
 
-NineSlice::~NineSlice() {
-    if (texture_) texture_->release();
-}
+NineSlice::~NineSlice() = default;
 
 NineSlice* NineSlice::create(const std::string& file) {
     auto* n = makeAuto<NineSlice>();
@@ -35,8 +33,6 @@ void NineSlice::setTexture(const std::string& file) { setTexture(file.empty() ? 
 
 void NineSlice::setTexture(Texture* tex) {
     if (tex == texture_) return;
-    if (tex) tex->retain();
-    if (texture_) texture_->release();
     texture_ = tex;
     if (tex) setContentSize(tex->size());
 }

@@ -86,9 +86,7 @@ std::optional<std::string> inflateGzip(const std::string& data) {
 
 ParticleSystem::ParticleSystem() = default;
 
-ParticleSystem::~ParticleSystem() {
-    if (texture_) texture_->release();
-}
+ParticleSystem::~ParticleSystem() = default;
 
 static std::optional<std::unordered_map<std::string, std::string>> parsePlist(const std::string& xml) {
     tinyxml2::XMLDocument doc;
@@ -189,7 +187,6 @@ bool ParticleSystem::load(const std::unordered_map<std::string, std::string>& d,
         }
     }
     if (!tex && !file.empty()) AssetAudit::noteMissing("picture", file);
-    if (tex) tex->retain();
     texture_ = tex;
     particles_.reserve(maxParticles_);
     return true;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/Log.h"
+
 namespace eng {
 
 Renderer& Renderer::shared() {
@@ -25,13 +27,13 @@ bool Renderer::initWindow(const std::string& title, int frameW, int frameH, floa
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!window_) {
-        std::fprintf(stderr, "kaloa-beach: cannot open a window: %s\n", SDL_GetError());
+        eng::logError("cannot open a window: %s\n", SDL_GetError());
         return false;
     }
     sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!sdl_) {
-        std::fprintf(stderr, "kaloa-beach: cannot create a renderer: %s\n", SDL_GetError());
+        eng::logError("cannot create a renderer: %s\n", SDL_GetError());
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");

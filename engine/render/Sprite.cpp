@@ -6,9 +6,7 @@ namespace eng {
 
 Sprite::Sprite() { anchor_ = {0.5f, 0.5f}; }
 
-Sprite::~Sprite() {
-    if (texture_) texture_->release();
-}
+Sprite::~Sprite() = default;
 
 Sprite* Sprite::create() { return makeAuto<Sprite>(); }
 
@@ -43,8 +41,6 @@ void Sprite::setTexture(const std::string& file) {
 
 void Sprite::setTexture(Texture* tex) {
     if (tex == texture_) return;
-    if (tex) tex->retain();
-    if (texture_) texture_->release();
     texture_ = tex;
     if (tex) setTextureRect(Rect(0, 0, tex->size().width, tex->size().height));
 }

@@ -93,7 +93,6 @@ Texture* textureFromAlpha(const std::vector<uint8_t>& buf, int w, int h) {
     }
     Texture* t = Texture::createFromSurface(s);
     SDL_FreeSurface(s);
-    if (t) t->retain();
     return t;
 }
 
@@ -101,10 +100,7 @@ Texture* textureFromAlpha(const std::vector<uint8_t>& buf, int w, int h) {
 
 Label::Label() { anchor_ = {0.5f, 0.5f}; }
 
-Label::~Label() {
-    if (texture_) texture_->release();
-    if (shadowTexture_) shadowTexture_->release();
-}
+Label::~Label() = default;
 
 Label* Label::create() { return makeAuto<Label>(); }
 
@@ -324,9 +320,8 @@ std::vector<std::string> Label::getLines() const {
 
 void Label::renderTexture() {
     textureDirty_ = false;
-    if (texture_) texture_->release();
-    if (shadowTexture_) shadowTexture_->release();
-    texture_ = shadowTexture_ = nullptr;
+    texture_ = nullptr;
+    shadowTexture_ = nullptr;
     if (pixelW_ <= 0 || pixelH_ <= 0 || lines_.empty() || !main_) return;
 
     std::vector<uint8_t> buf(static_cast<size_t>(pixelW_) * pixelH_, 0);

@@ -112,8 +112,8 @@ private:
     int missing_ = 0;
 
     bool textureDirty_ = true;
-    Texture* texture_ = nullptr;
-    Texture* shadowTexture_ = nullptr;
+    RefPtr<Texture> texture_;
+    RefPtr<Texture> shadowTexture_;
     int shadowPad_ = 0;
 };
 
