@@ -233,8 +233,9 @@ struct HttpServer::Loop {
                 if (errno == EINTR) continue;
                 return close(c);
             }
+            // Discarded; a client that keeps sending does not extend the linger.
+            if (c.state == Connection::State::Lingering) continue;
             c.lastActivity = Clock::now();
-            if (c.state == Connection::State::Lingering) continue;  // discarded
             if (c.in.empty()) c.requestStart = c.lastActivity;
             c.in.append(buf, std::size_t(n));
             process(c);
