@@ -141,6 +141,7 @@ TEST_F(HostileClients, SlowClientsDoNotStarveOthers) {
     const double took = secondsSince(t0);
     EXPECT_EQ(answered, 20);
     EXPECT_LT(took, 2.0) << "20 requests beside 120 slow clients took " << took << " s";
+    std::printf("20 requests beside 120 slow clients: %d answered in %.3f s\n", answered, took);
 }
 
 TEST_F(HostileClients, RequestAndIdleTimeLimits) {
@@ -205,6 +206,7 @@ TEST_F(HostileClients, StopSignalEndsTheServerWithinASecond) {
         ASSERT_EQ(done, s.pid()) << "still running after 5 s";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         EXPECT_LT(took, 1.0) << "took " << took << " s";
+        std::printf("exit %.3f s after the signal with 50 hostile connections open\n", took);
         s.stop();
     }
 }
