@@ -18,6 +18,7 @@
 #include "engine/platform/AssetAudit.h"
 #include "engine/platform/Store.h"
 #include "engine/render/Renderer.h"
+#include "services/ScreenRegistry.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ const Spec kSpecs[] = {
     {"expect-text", 1, -1, "expect-text TEXT"},
     {"store-int", 2, 2, "store-int KEY N"},
     {"store-text", 2, -1, "store-text KEY TEXT"},
+    {"open-screen", 1, 1, "open-screen NAME"},
 };
 
 bool isNumber(const std::string& s, bool integer) {
@@ -210,6 +212,14 @@ bool ReplayRunner::execute(const ReplayCommand& c, std::string& error) {
             error = "no visible text '" + c.args[0] + "'";
             return false;
         }
+    } else if (v == "open-screen") {
+        eng::Scene* screen = ScreenRegistry::create(c.args[0]);
+        if (!screen) {
+            error = "no screen registered as '" + c.args[0] + "'";
+            return false;
+        }
+        eng::Director::shared().replaceScene(screen);
+        app.stepFrame();
     } else if (v == "store-int") {
         eng::Store::shared().setInt(c.args[0], std::atoi(c.args[1].c_str()));
     } else if (v == "store-text") {

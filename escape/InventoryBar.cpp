@@ -189,7 +189,7 @@ void InventoryBar::showModalPartsView() {
 }
 
 void InventoryBar::deleteModalPartsView() {
-    if (purgeCach) eng::TextureCache::shared().removeUnusedTextures();
+    if (purgeCach) eng::TextureCache::shared().purgeUnused();
     removeModalNodes();
     resetPartsIcons();
     // Stays 1 for a moment, so the tap that closed the view opens nothing beneath;

@@ -29,7 +29,7 @@ struct WebDefault {
 const WebDefault kWebDefaults[] = {
     {"version_url", "http://127.0.0.1:8417/app/kaloa/xmldata.xml"},
     {"movie_server", "http://127.0.0.1:8417"},
-    {"walkthrough_url", "http://127.0.0.1:8417/walkthrough/"},
+    {"walkthrough_url", "http://127.0.0.1:8417"},
     {"bug_report_url", "http://127.0.0.1:8417/forms/bug/"},
     {"request_url", "http://127.0.0.1:8417/forms/request/"},
     {"chat_account_url", "http://127.0.0.1:8417/"},

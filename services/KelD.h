@@ -115,6 +115,7 @@ public:
     static eng::Sprite* createCommonBack();
     static eng::Sprite* createBonusBack();
     static std::string viewNameAtRoomDir();
+    static std::string viewName(int room, int dir);  // as viewNameAtRoomDir, for any view
     static std::string viewNameAtRoomDirBonus();
 
     // ---------------------------------------------------------------------

@@ -67,6 +67,7 @@ bool Application::start(ApplicationDelegate* delegate, const AppOptions& options
     auto& director = Director::shared();
     director.addFrameHook("http", [](float) { HttpClient::shared().dispatch(); });
     director.addFrameHook("audio", [](float dt) { AudioManager::shared().update(dt); });
+    director.addFrameHook("textures", [](float) { TextureCache::shared().frameStep(); });
     setIoWait([] { HttpClient::shared().waitForAny(60000); }, [] { return HttpClient::shared().inFlight() > 0; });
     if (delegate_ && !delegate_->applicationDidFinishLaunching()) return false;
     // The first scene starts with the first frame.

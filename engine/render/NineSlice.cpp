@@ -83,7 +83,7 @@ void NineSlice::draw(Renderer& r, const Affine& world, uint8_t opacity) {
             piece.tx += world.a * ox + world.c * oy;
             piece.ty += world.b * ox + world.d * oy;
             SDL_Rect src{static_cast<int>(sx[col]), static_cast<int>(sy[row]), srcW, srcH};
-            r.drawTexture(texture_->sdl(), src, {w, h}, piece, color_, opacity);
+            r.drawTexture(*texture_, src, {w, h}, piece, color_, opacity);
         }
 }
 

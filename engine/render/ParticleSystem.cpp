@@ -301,7 +301,7 @@ void ParticleSystem::draw(Renderer& r, const Affine& world, uint8_t opacity) {
         local.ty = p.pos.y - (sn * tw / 2 + cs * th / 2);
         auto ch = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
         uint8_t o = static_cast<uint8_t>(opacity * std::clamp(p.color.a, 0.f, 1.f) + 0.5f);
-        r.drawTexture(texture_->sdl(), src, {tw, th}, world * local, Color3B{ch(p.color.r), ch(p.color.g), ch(p.color.b)},
+        r.drawTexture(*texture_, src, {tw, th}, world * local, Color3B{ch(p.color.r), ch(p.color.g), ch(p.color.b)},
                       o, blend_);
     }
 }

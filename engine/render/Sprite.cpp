@@ -63,7 +63,7 @@ void Sprite::draw(Renderer& r, const Affine& world, uint8_t opacity) {
     }
     BlendMode blend = blend_;
     if (blend == BlendMode::Alpha && opacity == 255 && texture_->isOpaque()) blend = BlendMode::None;
-    r.drawTexture(texture_->sdl(), src, contentSize_, w, color_, opacity, blend);
+    r.drawTexture(*texture_, src, contentSize_, w, color_, opacity, blend);
 }
 
 }  // namespace eng

@@ -392,13 +392,13 @@ void Label::draw(Renderer& r, const Affine& world, uint8_t opacity) {
         s.ty += s.b * ox + s.d * oy;
         Size ss{texSize.width + 2 * pad, texSize.height + 2 * pad};
         uint8_t so = static_cast<uint8_t>((static_cast<unsigned>(opacity) * shadowColor_.a + 127) / 255);
-        r.drawTexture(shadowTexture_->sdl(), SDL_Rect{0, 0, shadowTexture_->width(), shadowTexture_->height()}, ss, s,
+        r.drawTexture(*shadowTexture_, SDL_Rect{0, 0, shadowTexture_->width(), shadowTexture_->height()}, ss, s,
                       Color3B{shadowColor_.r, shadowColor_.g, shadowColor_.b}, so);
     }
     Color3B c{static_cast<uint8_t>(textColor_.r * color_.r / 255), static_cast<uint8_t>(textColor_.g * color_.g / 255),
               static_cast<uint8_t>(textColor_.b * color_.b / 255)};
     uint8_t o = static_cast<uint8_t>((static_cast<unsigned>(opacity) * textColor_.a + 127) / 255);
-    r.drawTexture(texture_->sdl(), SDL_Rect{0, 0, texture_->width(), texture_->height()}, texSize, at, c, o);
+    r.drawTexture(*texture_, SDL_Rect{0, 0, texture_->width(), texture_->height()}, texSize, at, c, o);
 }
 
 }  // namespace eng
