@@ -83,7 +83,6 @@ private:
     float pixelScale() const;
     int measure(size_t from, size_t to) const;
     TTF_Font* fontOf(size_t i) const;
-    void breakParagraph(size_t from, size_t to, int maxWidth);
 
     std::string text_;
     std::string fontName_;
