@@ -57,7 +57,7 @@ bool writeFramePng(const SDL_Surface* frame, const std::string& path) {
     if (!f) return false;
     const bool written = std::fwrite(png.data(), 1, png.size(), f) == png.size();
     const bool closed = std::fclose(f) == 0;
-    if (!(written && closed)) std::remove(path.c_str());
+    // A short file is left as it is: the path may be a device or another's file to keep.
     return written && closed;
 }
 
