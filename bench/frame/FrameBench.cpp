@@ -1,9 +1,11 @@
 // Frame time (update and render) of a busy scene, headless with software rendering at
 // 1080 x 1920: a full-screen JPEG background, 100 moving sprites, 10 labels and one
 // particle system. Baseline, in the same run: a loop that draws the same textures at
-// the same pixel rectangles with SDL directly and moves the sprites itself.
+// the same pixel rectangles with SDL directly and moves the sprites itself. Then the
+// game's real views (RealViews.cpp).
 //
-//   ./bench/bench_frame [frames-per-round]     (from the build directory)
+//   ./bench/bench_frame [frames-per-round] [--views]   (from the build directory;
+//                                                        --views: the real views only)
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -24,6 +26,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/text/Label.h"
+#include "bench/frame/RealViews.h"
 
 namespace {
 
@@ -202,6 +205,7 @@ struct Baseline {
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(60, std::atoi(argv[1])) : 300;
+    if (argc > 2 && std::string(argv[2]) == "--views") return runRealViews(frames);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     BenchDelegate delegate;
@@ -241,5 +245,5 @@ int main(int argc, char** argv) {
     std::printf("ratio (mean) %.3f   ratio (p99) %.3f   targets: ratio <= 1.15, p99 < 16.7 ms\n", o.mean / b.mean,
                 o.p99 / b.p99);
     eng::Application::shared().shutdown();
-    return 0;
+    return runRealViews(frames);
 }

@@ -227,15 +227,43 @@ void Renderer::submit(const Command& c) {
     else execute(c);
 }
 
+// The part of a copy inside the viewport, the source cut in proportion. The software
+// renderer would otherwise scale a picture reaching past the screen's edge in full into
+// a temporary surface first (a main view is 20 % taller than the screen), which costs
+// about twice the time and a frame-sized allocation. False when nothing is visible.
+bool Renderer::clipToViewport(const Command& c, SDL_Rect& src, SDL_FRect& dst) const {
+    src = c.src;
+    dst = c.dst;
+    if (targetDepth_ > 0 || dst.w <= 0 || dst.h <= 0) return dst.w > 0 && dst.h > 0;
+    const SDL_Rect v = viewport();
+    double dx0 = dst.x, dy0 = dst.y, dx1 = dst.x + dst.w, dy1 = dst.y + dst.h;
+    double sx0 = src.x, sy0 = src.y, sx1 = src.x + src.w, sy1 = src.y + src.h;
+    if (dx0 >= v.x && dy0 >= v.y && dx1 <= v.x + v.w && dy1 <= v.y + v.h) return true;
+    const double kw = (sx1 - sx0) / (dx1 - dx0), kh = (sy1 - sy0) / (dy1 - dy0);
+    if (dx0 < v.x) { sx0 += (v.x - dx0) * kw; dx0 = v.x; }
+    if (dy0 < v.y) { sy0 += (v.y - dy0) * kh; dy0 = v.y; }
+    if (dx1 > v.x + v.w) { sx1 -= (dx1 - v.x - v.w) * kw; dx1 = v.x + v.w; }
+    if (dy1 > v.y + v.h) { sy1 -= (dy1 - v.y - v.h) * kh; dy1 = v.y + v.h; }
+    if (dx1 <= dx0 || dy1 <= dy0) return false;
+    // Rounded as SDL rounds its own clipped blits.
+    src = {static_cast<int>(std::floor(sx0 + 0.5)), static_cast<int>(std::floor(sy0 + 0.5)),
+           static_cast<int>(std::floor(sx1 - sx0 + 0.5)), static_cast<int>(std::floor(sy1 - sy0 + 0.5))};
+    dst = {static_cast<float>(dx0), static_cast<float>(dy0), static_cast<float>(dx1 - dx0), static_cast<float>(dy1 - dy0)};
+    return src.w > 0 && src.h > 0;
+}
+
 void Renderer::execute(const Command& c) {
     static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
     switch (c.kind) {
-        case Command::Copy:
+        case Command::Copy: {
             SDL_SetTextureBlendMode(c.texture, c.blend);
             SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
             SDL_SetTextureAlphaMod(c.texture, c.color.a);
-            SDL_RenderCopyF(sdl_, c.texture, &c.src, &c.dst);
+            SDL_Rect src;
+            SDL_FRect dst;
+            if (clipToViewport(c, src, dst)) SDL_RenderCopyF(sdl_, c.texture, &src, &dst);
             break;
+        }
         case Command::Fill:
             SDL_SetRenderDrawBlendMode(sdl_, c.blend);
             SDL_SetRenderDrawColor(sdl_, c.color.r, c.color.g, c.color.b, c.color.a);
@@ -261,7 +289,14 @@ void Renderer::flush() {
         }
     skipped_ += first;
     drawn_ += pending_.size() - first;
-    for (size_t i = first; i < pending_.size(); ++i) execute(pending_[i]);
+    for (size_t i = first; i < pending_.size(); ++i) {
+        execute(pending_[i]);
+        if (drawLog_) {
+            Command seen = pending_[i];
+            if (seen.kind == Command::Copy && !clipToViewport(pending_[i], seen.src, seen.dst)) continue;
+            drawLog_->push_back(seen);
+        }
+    }
     pending_.clear();
 }
 

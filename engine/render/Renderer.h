@@ -52,12 +52,7 @@ public:
     void pushTarget(SDL_Texture* target);
     void popTarget();
 
-    SDL_Surface* readPixels();  // caller frees; the current frame
-    bool savePNG(const std::string& path);
-    SDL_Renderer* sdl() const { return sdl_; }
-    SDL_Window* window() const { return window_; }
-
-private:
+    // One draw on the screen as it reaches SDL.
     struct Command {
         enum Kind { Copy, Fill, Geometry } kind = Copy;
         SDL_Texture* texture = nullptr;
@@ -67,12 +62,23 @@ private:
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
         SDL_Vertex vertices[4];
     };
+    // Benchmarks: the screen draws made from now on are also appended to `log` (null stops).
+    void setDrawLog(std::vector<Command>* log) { drawLog_ = log; }
+
+    SDL_Surface* readPixels();  // caller frees; the current frame
+    bool savePNG(const std::string& path);
+    SDL_Renderer* sdl() const { return sdl_; }
+    SDL_Window* window() const { return window_; }
+
+private:
     void submit(const Command& c);
     void execute(const Command& c);
     bool coversViewport(const Command& c) const;
+    bool clipToViewport(const Command& c, SDL_Rect& src, SDL_FRect& dst) const;
     void flush();
 
     std::vector<Command> pending_;
+    std::vector<Command>* drawLog_ = nullptr;
     bool frameOpen_ = false;
     size_t drawn_ = 0, skipped_ = 0;
     SDL_Window* window_ = nullptr;
