@@ -18,6 +18,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Store.h"
 #include "escape/KelGame.h"
+#include "services/Globals.h"
 #include "services/KelD.h"
 
 namespace bench {
@@ -76,8 +77,10 @@ public:
     }
     bool ok() const { return ok_; }
 
-    // A continued game at a view, the opening already seen.
+    // A continued game at a view, the opening already seen. The title screen, skipped
+    // here, would have switched the texture purge on.
     KelGame* startAt(int room, int dir) {
+        purgeCach = true;
         KelD::setIt("PlayedOnce", 1);
         KelD::setIt("LastRroomID", room);
         KelD::setIt("LastDirID", dir);

@@ -77,21 +77,23 @@ int main(int argc, char** argv) {
         else std::fprintf(stderr, "bench_scene: no spot %s\n", name);
     };
     const std::vector<Case> cases = {
-        // Four turns make a lap of the beach; each starts where the last one ended.
-        {"turn (view 00 -> 01 -> ...)", 24, [] { if (!HeadlessGame::game()) std::abort(); },
-         [&] { tool(KelGame::kRight); }},
+        // A lap of the beach in one scene: each turn starts where the last one ended.
+        {"turn (view 00 -> 01 -> ...)", 24, [] {}, [&] { tool(KelGame::kRight); }},
         {"room move (view 30 -> 12)", 80, [&] { game.startAt(3, 0); }, [&] { tool(KelGame::kBack); }},
         {"room move (view 12 -> 30)", 80, [&] { game.startAt(1, 2); }, [&] { tapSpot("move30"); }},
         {"close-up open (02bar)", 30, [&] { game.startAt(0, 2); }, [&] { tapSpot("02bar"); }},
     };
-    game.startAt(0, 0);
     std::vector<Result> results(cases.size());
     for (int rep = 0; rep < repeats; ++rep)
-        for (size_t i = 0; i < cases.size(); ++i)
-            for (bool draw : {true, false}) {
-                if (i == 0) game.startAt(0, rep % 4);
-                run(cases[i], results[i], draw);
+        for (size_t i = 0; i < cases.size(); ++i) {
+            if (i == 0) {
+                game.startAt(0, 0);
+                HeadlessGame::frames(60);
+                for (int turn = 0; turn < 4; ++turn) run(cases[i], results[i], turn % 2 == 0);
+                continue;
             }
+            for (bool draw : {true, false}) run(cases[i], results[i], draw);
+        }
 
     std::vector<double> shots;
     for (int i = 0; i < 5; ++i) {

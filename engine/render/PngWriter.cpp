@@ -25,40 +25,57 @@ void chunk(std::vector<unsigned char>& out, const char* kind, const unsigned cha
 
 bool writeFramePng(const SDL_Surface* frame, const std::string& path) {
     if (!frame || frame->format->format != SDL_PIXELFORMAT_ARGB8888 || frame->w <= 0 || frame->h <= 0) return false;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
     const size_t w = static_cast<size_t>(frame->w), h = static_cast<size_t>(frame->h);
-    // Each row: filter type 0, then R, G, B.
-    std::vector<unsigned char> raw(h * (1 + 3 * w));
-    unsigned char* o = raw.data();
-    for (size_t y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(frame->pixels) + y * frame->pitch);
-        *o++ = 0;
-        for (size_t x = 0; x < w; ++x) {
-            const uint32_t p = row[x];
-            *o++ = static_cast<unsigned char>(p >> 16);
-            *o++ = static_cast<unsigned char>(p >> 8);
-            *o++ = static_cast<unsigned char>(p);
-        }
-    }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<unsigned char> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_SPEED) != Z_OK)
-        return false;
-
-    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<unsigned char> head = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     std::vector<unsigned char> ihdr;
     put32(ihdr, static_cast<uint32_t>(w));
     put32(ihdr, static_cast<uint32_t>(h));
     ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, adaptive filters, no interlace
-    chunk(png, "IHDR", ihdr.data(), ihdr.size());
-    chunk(png, "IDAT", packed.data(), packedSize);
-    chunk(png, "IEND", nullptr, 0);
+    chunk(head, "IHDR", ihdr.data(), ihdr.size());
+    bool ok = std::fwrite(head.data(), 1, head.size(), f) == head.size();
 
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool written = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    // Row by row into IDAT chunks of at most 256 KiB: no frame-sized buffers.
+    z_stream z{};
+    ok = ok && deflateInit(&z, Z_BEST_SPEED) == Z_OK;
+    std::vector<unsigned char> row(1 + 3 * w), out(256 * 1024), idat;
+    auto drain = [&](int flush) {
+        for (;;) {
+            z.next_out = out.data();
+            z.avail_out = static_cast<uInt>(out.size());
+            const int rc = deflate(&z, flush);
+            if (rc == Z_STREAM_ERROR) return false;
+            const size_t n = out.size() - z.avail_out;
+            if (n > 0) {
+                idat.clear();
+                chunk(idat, "IDAT", out.data(), n);
+                if (std::fwrite(idat.data(), 1, idat.size(), f) != idat.size()) return false;
+            }
+            if (flush == Z_FINISH ? rc == Z_STREAM_END : z.avail_out != 0) return true;
+        }
+    };
+    for (size_t y = 0; ok && y < h; ++y) {
+        const auto* px = reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(frame->pixels) + y * frame->pitch);
+        unsigned char* o = row.data();
+        *o++ = 0;  // filter: none
+        for (size_t x = 0; x < w; ++x) {
+            *o++ = static_cast<unsigned char>(px[x] >> 16);
+            *o++ = static_cast<unsigned char>(px[x] >> 8);
+            *o++ = static_cast<unsigned char>(px[x]);
+        }
+        z.next_in = row.data();
+        z.avail_in = static_cast<uInt>(row.size());
+        ok = drain(Z_NO_FLUSH);
+    }
+    if (ok) ok = drain(Z_FINISH);
+    deflateEnd(&z);
+    std::vector<unsigned char> tail;
+    chunk(tail, "IEND", nullptr, 0);
+    ok = ok && std::fwrite(tail.data(), 1, tail.size(), f) == tail.size();
     const bool closed = std::fclose(f) == 0;
     // A short file is left as it is: the path may be a device or another's file to keep.
-    return written && closed;
+    return ok && closed;
 }
 
 }  // namespace eng

@@ -330,6 +330,9 @@ SDL_Surface* Renderer::readPixels() {
 }
 
 bool Renderer::savePNG(const std::string& path) {
+    flush();
+    // Headless, the frame is our own surface: written from where it is, no copy.
+    if (surface_ && targetDepth_ == 0 && SDL_RenderFlush(sdl_) == 0) return writeFramePng(surface_, path);
     SDL_Surface* s = readPixels();
     if (!s) return false;
     bool ok = writeFramePng(s, path);

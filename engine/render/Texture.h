@@ -91,7 +91,7 @@ private:
     std::unique_ptr<DecodeQueue> queue_;
     uint64_t tick_ = 0;
     size_t syncDecodes_ = 0;
-    size_t unusedBudget_ = 16u << 20;
+    size_t unusedBudget_ = 4u << 20;
     size_t uploadBudget_ = 6u << 20;
     bool purgePending_ = false;
 };

@@ -14,6 +14,9 @@
 #include "engine/platform/Application.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+
+#include <cmath>
 #include "support/Harness.h"
 
 namespace {
@@ -83,5 +86,74 @@ TEST(DrawLess, OnlyAnOpaqueFullScreenDrawHidesWhatLiesBeneath) {
         EXPECT_TRUE(samePixels(fast.get(), without.get())) << c.what;
     }
 }
+
+}  // namespace
+
+namespace {
+
+// Pictures reaching past the screen are cut to it before SDL scales them. SDL's own way
+// (scaling the whole picture into a temporary surface first) costs about twice the time;
+// cutting first gives the same pixels without scaling; with scaling, linear filtering
+// restarts at the cut: at 2x a few pixels differ by a few levels, at 1.44x (1080 x 1920)
+// the picture lands up to half a source pixel apart (about 10 % of pixels, under 16 levels).
+struct ClipCase {
+    int frameW, frameH;
+    int maxLevels;         // largest difference of a channel
+    double maxDiffering;   // share of the frame's pixels that may differ
+};
+
+class ClippedCopies : public ::testing::TestWithParam<ClipCase> {};
+
+TEST_P(ClippedCopies, LookAsScaledInFull) {
+    const ClipCase c = GetParam();
+    testing_support::HeadlessApp app(eng::DeviceProfile{static_cast<int>(eng::Platform::Android), c.frameW, c.frameH});
+    auto& r = eng::Renderer::shared();
+    eng::Scene* scene = eng::Scene::create();
+    auto* photo = eng::Sprite::create("00.jpg");  // 750 x 1622: past the top and bottom
+    photo->setPosition(375 - 301, 667);           // and past the left edge
+    scene->addChild(photo);
+    eng::Director::shared().replaceScene(scene);
+    app.frames(2);
+    eng::Application::shared().renderFrame();
+    Surface engine(r.readPixels());
+
+    // The same copy handed to SDL whole.
+    SDL_Renderer* sdl = r.sdl();
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderSetClipRect(sdl, nullptr);
+    SDL_RenderClear(sdl);
+    SDL_Rect v = r.viewport();
+    SDL_RenderSetClipRect(sdl, &v);
+    eng::Texture* t = photo->getTexture();
+    SDL_SetTextureBlendMode(t->sdl(), SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(t->sdl(), 255, 255, 255);
+    SDL_SetTextureAlphaMod(t->sdl(), 255);
+    const eng::Vec2 p0 = r.designToPixel({-301, 667 + 811}), p1 = r.designToPixel({449, 667 - 811});
+    const float x0 = std::floor(p0.x + 0.5f), y0 = std::floor(p0.y + 0.5f);
+    SDL_FRect whole{x0, y0, std::floor(p1.x + 0.5f) - x0, std::floor(p1.y + 0.5f) - y0};
+    SDL_RenderCopyF(sdl, t->sdl(), nullptr, &whole);
+    Surface sdlWhole(r.readPixels());
+
+    ASSERT_TRUE(engine && sdlWhole);
+    int differing = 0, worst = 0;
+    for (int y = 0; y < engine->h; ++y)
+        for (int x = 0; x < engine->w; ++x) {
+            const uint32_t a = static_cast<uint32_t*>(engine->pixels)[y * engine->pitch / 4 + x];
+            const uint32_t b = static_cast<uint32_t*>(sdlWhole->pixels)[y * sdlWhole->pitch / 4 + x];
+            if (a == b) continue;
+            ++differing;
+            for (int shift = 0; shift < 24; shift += 8)
+                worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)));
+        }
+    EXPECT_LE(worst, c.maxLevels);
+    EXPECT_LE(differing, c.maxDiffering * engine->w * engine->h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, ClippedCopies,
+                         ::testing::Values(ClipCase{750, 1334, 0, 0.0}, ClipCase{1500, 2668, 8, 0.001},
+                                           ClipCase{1080, 1920, 16, 0.15}),
+                         [](const auto& i) {
+                             return std::to_string(i.param.frameW) + "x" + std::to_string(i.param.frameH);
+                         });
 
 }  // namespace
