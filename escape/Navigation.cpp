@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "escape/KelGame.h"
 #include "escape/Pictures.h"
+#include "escape/ViewPictures.h"
 #include "services/Globals.h"
 #include "services/KelD.h"
 #include "services/ScreenRegistry.h"
@@ -53,9 +54,7 @@ void KelGame::touchEventTool(eng::Ref* sender, eng::ui::TouchEventType type) {
 
 void KelGame::handleBack() {
     if (viewMode == 0) {
-        const int view = roomID * 10 + dirID;
-        if (view == 30) moveRoom("room12");
-        else if (view == 23) moveRoom("room13");
+        if (const char* target = backMoveOf(roomID * 10 + dirID)) moveRoom(target);
         return;
     }
     const catalogue::BackRow* row = catalogue::findBack(KelD::strKey("lastTag"));

@@ -23,6 +23,14 @@ void collectParts(const std::vector<catalogue::Element>& elements, std::vector<s
 
 }  // namespace
 
+const char* backMoveOf(int view) {
+    switch (view) {
+        case 30: return "room12";
+        case 23: return "room13";
+        default: return nullptr;
+    }
+}
+
 std::vector<std::string> picturesOfMainView(int room, int dir) {
     const catalogue::MainView* view = catalogue::findMainView(room * 10 + dir);
     if (!view) return {};
@@ -33,9 +41,15 @@ std::vector<std::string> picturesOfMainView(int room, int dir) {
 
 void decodeNeighbourViews(int room, int dir) {
     std::vector<std::string> names;
-    for (int turn : {1, 3}) {
-        std::vector<std::string> more = picturesOfMainView(room, (dir + turn) % 4);
+    auto add = [&](int r, int d) {
+        std::vector<std::string> more = picturesOfMainView(r, d);
         names.insert(names.end(), more.begin(), more.end());
+    };
+    for (int turn : {1, 3}) add(room, (dir + turn) % 4);
+    // A view behind a door has no turns: the way back is the next view.
+    if (const char* back = backMoveOf(room * 10 + dir)) {
+        const std::string target = back;
+        add(target[target.size() - 2] - '0', target[target.size() - 1] - '0');
     }
     eng::TextureCache::shared().decodeAhead(names);
 }

@@ -6,5 +6,9 @@
 // branch (whichever flags hold later). Empty for a view that does not exist.
 std::vector<std::string> picturesOfMainView(int room, int dir);
 
+// The room move the back button makes from a main view reached through a door
+// ("room12" from view 30), or null.
+const char* backMoveOf(int view);
+
 // Starts decoding the pictures of the views a turn from (room, dir) can lead to.
 void decodeNeighbourViews(int room, int dir);

@@ -40,10 +40,13 @@ void run(const Case& c, Result& r, bool draw) {
     c.prepare();
     HeadlessGame::frames(c.frames, draw);  // settle
     const double idle = HeadlessGame::frames(c.frames, draw);
-    c.act();
     double total = 0, worst = 0;
     for (int i = 0; i < c.frames; ++i) {
-        double ms = HeadlessGame::frame(draw);
+        // The tap is handled inside the first frame, as the window's loop does.
+        auto t0 = bench::Clock::now();
+        if (i == 0) c.act();
+        HeadlessGame::frame(draw);
+        const double ms = bench::msSince(t0);
         total += ms;
         worst = std::max(worst, ms);
     }
