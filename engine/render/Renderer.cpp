@@ -252,6 +252,32 @@ bool Renderer::clipToViewport(const Command& c, SDL_Rect& src, SDL_FRect& dst) c
     return src.w > 0 && src.h > 0;
 }
 
+// A translucent fill over the headless frame, done in place. SDL's blended fill takes
+// about 3.5 ms for a full 1080 x 1920 frame, a room move's fade draws one every frame
+// for half a second, and this loop is several times faster.
+bool Renderer::fillOwnSurface(const Command& c) {
+    if (!surface_ || targetDepth_ > 0 || surface_->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    const SDL_Rect v = viewport();
+    const int x0 = std::max(v.x, static_cast<int>(c.dst.x)), y0 = std::max(v.y, static_cast<int>(c.dst.y));
+    const int x1 = std::min(v.x + v.w, static_cast<int>(c.dst.x + c.dst.w));
+    const int y1 = std::min(v.y + v.h, static_cast<int>(c.dst.y + c.dst.h));
+    if (x1 <= x0 || y1 <= y0) return true;
+    SDL_RenderFlush(sdl_);  // earlier draws must be in the pixels first
+    const uint32_t a = c.color.a, keep = 255 - a;
+    // SDL's own blend of a fill, per channel: dst * (255 - a) / 255 + colour * a / 255.
+    const uint32_t addR = c.color.r * a / 255, addG = c.color.g * a / 255, addB = c.color.b * a / 255;
+    for (int y = y0; y < y1; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(surface_->pixels) + y * surface_->pitch);
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t p = row[x];
+            const uint32_t r = ((p >> 16) & 255) * keep / 255 + addR, g = ((p >> 8) & 255) * keep / 255 + addG,
+                           b = (p & 255) * keep / 255 + addB;
+            row[x] = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
+        }
+    }
+    return true;
+}
+
 void Renderer::execute(const Command& c) {
     static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
     switch (c.kind) {
@@ -265,6 +291,7 @@ void Renderer::execute(const Command& c) {
             break;
         }
         case Command::Fill:
+            if (c.blend == SDL_BLENDMODE_BLEND && c.color.a < 255 && fillOwnSurface(c)) break;
             SDL_SetRenderDrawBlendMode(sdl_, c.blend);
             SDL_SetRenderDrawColor(sdl_, c.color.r, c.color.g, c.color.b, c.color.a);
             SDL_RenderFillRectF(sdl_, &c.dst);

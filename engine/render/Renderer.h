@@ -75,6 +75,7 @@ private:
     void execute(const Command& c);
     bool coversViewport(const Command& c) const;
     bool clipToViewport(const Command& c, SDL_Rect& src, SDL_FRect& dst) const;
+    bool fillOwnSurface(const Command& c);
     void flush();
 
     std::vector<Command> pending_;

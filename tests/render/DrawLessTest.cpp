@@ -157,3 +157,38 @@ INSTANTIATE_TEST_SUITE_P(Frames, ClippedCopies,
                          });
 
 }  // namespace
+
+namespace {
+
+// The headless frame darkens under a translucent cover in place, with SDL's own sums.
+TEST(TranslucentCover, DarkensTheFrameAsSdlsBlendedFillDoes) {
+    testing_support::HeadlessApp app;
+    auto& r = eng::Renderer::shared();
+    for (const eng::Color4B colour : {eng::Color4B{0, 0, 0, 100}, eng::Color4B{200, 120, 40, 7}}) {
+        eng::Scene* scene = eng::Scene::create();
+        auto* photo = eng::Sprite::create("00.jpg");
+        photo->setPosition(375, 667);
+        scene->addChild(photo);
+        auto* cover = eng::LayerColor::create(colour, 500, 700);  // part of the screen
+        cover->setPosition(100, 200);
+        scene->addChild(cover);
+        eng::Director::shared().replaceScene(scene);
+        app.frames(2);
+        eng::Application::shared().renderFrame();
+        Surface ours(r.readPixels());
+
+        cover->setVisible(false);
+        eng::Application::shared().renderFrame();
+        SDL_Renderer* sdl = r.sdl();
+        const eng::Vec2 p0 = r.designToPixel({100, 900}), p1 = r.designToPixel({600, 200});
+        const float x0 = std::floor(p0.x + 0.5f), y0 = std::floor(p0.y + 0.5f);
+        SDL_FRect area{x0, y0, std::floor(p1.x + 0.5f) - x0, std::floor(p1.y + 0.5f) - y0};
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(sdl, colour.r, colour.g, colour.b, colour.a);
+        SDL_RenderFillRectF(sdl, &area);
+        Surface theirs(r.readPixels());
+        EXPECT_TRUE(samePixels(ours.get(), theirs.get())) << int(colour.a);
+    }
+}
+
+}  // namespace
