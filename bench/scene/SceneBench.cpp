@@ -4,6 +4,11 @@
 // same process, alternating. Also the time `shot` takes to write one frame.
 //
 //   ./bench/bench_scene [repeats]      (from the build directory; default 5)
+//
+// Wall time is noisy on a loaded machine; instruction counts are not. One block, the
+// change or as many idle frames, counted under callgrind:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*measuredFrames*' \
+//     ./bench/bench_scene --one CASE change|idle          (CASE: 0 turn, 1 and 2 room moves, 3 close-up)
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -34,6 +39,17 @@ eng::Node* spotOnMain(const char* name) {
     KelGame* g = HeadlessGame::game();
     eng::Node* pic = g ? g->mainPicture() : nullptr;
     return pic ? pic->getChildByName(name) : nullptr;
+}
+
+// The frames of one block, with the change or without; a function of its own so that
+// callgrind can count just this.
+__attribute__((noinline)) double measuredFrames(const Case& c, bool change) {
+    double total = 0;
+    for (int i = 0; i < c.frames; ++i) {
+        if (i == 0 && change) c.act();
+        total += HeadlessGame::frame(true);
+    }
+    return total;
 }
 
 void run(const Case& c, Result& r, bool draw) {
