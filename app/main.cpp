@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (opts->seed) eng::setRandomSeed(*opts->seed);
+    blx::setToday(opts->today);
 
     opts->app.identity = gameIdentity();
     auto& files = eng::FileUtils::shared();
