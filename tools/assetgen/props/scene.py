@@ -11,7 +11,10 @@ import os
 import cairo
 
 from draw.core import add_grain, canvas
-from props.room import BACKDROPS, PROPS, Box
+from props.resort_close import PROPS as CLOSE_PROPS
+from props.room import BACKDROPS, PROPS as ROOM_PROPS, Box
+
+PROPS = dict(ROOM_PROPS, **CLOSE_PROPS)
 
 FRAMES = {
     # size, cairo row of the frame's y = 0
