@@ -1201,7 +1201,7 @@ def boat_ride(cr, b, p):
 
 
 PROPS = {
-    "plate": plate, "window_cell": window_cell, "enter_bar": enter_bar, "button_cap": button_cap,
+    "plate": plate, "window_cell": window_cell, "wide_enter": enter_bar, "button_cap": button_cap,
     "towel_shells": towel_shells, "beach_window": beach_window, "scope_view": scope_view, "side_box": side_box,
     "low_table": low_table, "chest_close": chest_close, "shelf_panel": shelf_panel, "shell_row": shell_row,
     "vase_close": vase_close, "weigh_card": weigh_card, "fridge_close": fridge_close, "pole_stand": pole_stand,
@@ -1210,7 +1210,7 @@ PROPS = {
     "slot_ball": slot_ball, "stone_face": stone_face, "high_shelf": high_shelf, "capsule": capsule,
     "reach_pole": reach_pole, "door_close": door_close, "lock_close": lock_close, "clock_case": clock_case,
     "clock_face": clock_face, "clock_hand": clock_hand, "clock_buttons": clock_buttons, "radio_close": radio_close,
-    "small_box": small_box, "tv_close": tv_close, "scale_close": scale_close, "item_pic": item_pic,
+    "small_box": small_box, "tv_close": tv_close, "scale_close": scale_close, "lying_item": item_pic,
     "cloth_bundle": cloth_bundle, "letter_board": letter_board, "gate_close": gate_close, "equip_box": equip_box,
     "boat_ride": boat_ride,
 }
