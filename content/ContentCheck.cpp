@@ -331,24 +331,11 @@ private:
         for (int i = 0; i < (l.pressSound.find('%') == std::string::npos ? 1 : l.count); ++i)
             sound(where, format1(l.pressSound, i));
         sound(where, l.enterSound);
-        // An answer no sequence of presses can enter.
-        bool typeable = !l.answer.empty();
         if (l.input == locks::Input::Keypad) {
-            typeable = !l.textAnswer.empty() && l.textAnswer.find_first_not_of(l.keys) == std::string::npos &&
-                       static_cast<int>(l.keys.size()) == l.count;
             if (!catalogue::findEvent(l.wrongEvent)) problems_.push_back(where + ": no event " + l.wrongEvent);
             if (!catalogue::findEvent(l.earlyEvent)) problems_.push_back(where + ": no event " + l.earlyEvent);
-        } else if (l.input == locks::Input::Slots) {
-            typeable = typeable && static_cast<int>(l.answer.size()) == l.count;
-            for (int v : l.answer) typeable = typeable && v >= 1 && v <= l.top;
-        } else if (l.input == locks::Input::Digits) {
-            for (int d : l.answer) typeable = typeable && d >= 1 && d <= l.count;
-            typeable = typeable && l.answer.size() <= 9;
-        } else {
-            typeable = typeable && static_cast<int>(l.answer.size()) == l.count;
-            for (int v : l.answer) typeable = typeable && v >= 0 && v <= l.top;
         }
-        if (!typeable) problems_.push_back(where + ": the answer of " + l.view + " cannot be entered");
+        if (!answerCanBeEntered(l)) problems_.push_back(where + ": the answer of " + l.view + " cannot be entered");
         if (!l.prerequisite.empty()) reads_.emplace(l.prerequisite, where);
         if (l.result == locks::Result::Event) {
             if (!catalogue::findEvent(l.event)) problems_.push_back(where + ": no event " + l.event);
@@ -407,5 +394,30 @@ private:
 }  // namespace
 
 std::vector<std::string> run(const Inputs& in) { return Checker(in).run(); }
+
+bool answerCanBeEntered(const locks::Lock& l) {
+    if (l.input == locks::Input::Keypad)
+        return !l.textAnswer.empty() && static_cast<int>(l.keys.size()) == l.count &&
+               l.textAnswer.find_first_not_of(l.keys) == std::string::npos;
+    if (l.answer.empty()) return false;
+    if (l.input == locks::Input::Slots) {
+        // Slots hold item numbers from 1; 0 is an empty slot.
+        if (static_cast<int>(l.answer.size()) != l.count) return false;
+        for (int v : l.answer)
+            if (v < 1 || v > l.top) return false;
+        return true;
+    }
+    if (l.input == locks::Input::Digits) {
+        // A digit is a button's place from 1; the code keeps nine digits.
+        if (l.answer.size() > 9) return false;
+        for (int d : l.answer)
+            if (d < 1 || d > l.count) return false;
+        return true;
+    }
+    if (static_cast<int>(l.answer.size()) != l.count) return false;
+    for (int v : l.answer)
+        if (v < 0 || v > l.top) return false;
+    return true;
+}
 
 }  // namespace contentcheck

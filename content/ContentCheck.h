@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "escape/LockTable.h"
+
 // Checks the content rows against each other and against the built assets: every target
 // resolves, every picture, sound and particle file exists, every rectangle is in the spot
 // table and inside its square, every flag read is written somewhere, every message has a
@@ -16,5 +18,8 @@ struct Inputs {
 };
 
 std::vector<std::string> run(const Inputs& in);
+
+// Whether some sequence of presses enters the lock's answer.
+bool answerCanBeEntered(const locks::Lock& lock);
 
 }  // namespace contentcheck

@@ -1,6 +1,9 @@
 // The locks of room 0, one row each. Button rectangles: spots.tsv under the lock's view.
 #include "content/Catalogue.h"
 
+// A row names only the fields its lock uses; the rest keep their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace catalogue {
 
 using namespace locks;
