@@ -21,6 +21,8 @@ FRAMES = {
     # size, cairo row of the frame's y = 0
     "main": ((750, 1622), 1622 - 350),
     "detail": ((750, 750), 750),
+    # parts that turn (clock hands): no larger than they must be, so a turned one stays on screen
+    "hand": ((500, 500), 500),
 }
 
 
