@@ -69,6 +69,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // The web view's desktop panel, in the player's language.
     eng::WebView::installBridgeHooks([] { return KelD::locTextFrEn(eng::WebView::kDefaultMessage); });
 
+    KelD::watchStoreWrites();
     registerAllScreens();
     director.runWithScene(demo_ ? DemoScene::createScene() : KelD::createScene());
     return true;

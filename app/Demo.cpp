@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioManager.h"
 #include "engine/core/Director.h"
+#include "engine/core/Log.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/render/ClippingNode.h"
 #include "engine/render/ParticleSystem.h"
@@ -110,7 +111,7 @@ void DemoScene::addVideo() {
             ++videoRounds_;
             v->play();  // round and round
         } else if (e == eng::VideoPlayer::EventType::Error) {
-            std::fprintf(stderr, "demo: the movie cannot be played\n");
+            eng::logWarning("demo: the movie cannot be played\n");
         }
     });
     addChild(video_, 20);

@@ -8,7 +8,9 @@
 
 #include "app/AppDelegate.h"
 #include "app/CommandLine.h"
+#include "app/GameIdentity.h"
 #include "app/Replay.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AssetAudit.h"
 #include "engine/platform/FileUtils.h"
@@ -34,13 +36,13 @@ int runReplay(const std::string& file) {
     } else {
         std::ifstream in(file);
         if (!in) {
-            std::fprintf(stderr, "kaloa-beach: cannot read replay file %s\n", file.c_str());
+            eng::logError("kaloa-beach: cannot read replay file %s\n", file.c_str());
             return 1;
         }
         ok = runner.run(in, false);
     }
     std::string missing = eng::AssetAudit::report();
-    if (!missing.empty()) std::fprintf(stderr, "missing assets:\n%s", missing.c_str());
+    if (!missing.empty()) eng::logWarning("missing assets:\n%s", missing.c_str());
     return ok ? 0 : 1;
 }
 
@@ -50,7 +52,7 @@ int main(int argc, char** argv) {
     std::string error;
     auto opts = parseCommandLine(argc, argv, error);
     if (!opts) {
-        std::fprintf(stderr, "kaloa-beach: %s\n", error.c_str());
+        eng::logError("kaloa-beach: %s\n", error.c_str());
         return 2;
     }
     if (opts->help) {
@@ -58,11 +60,18 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (opts->seed) eng::setRandomSeed(*opts->seed);
+    blx::setToday(opts->today);
 
+    opts->app.identity = gameIdentity();
     auto& files = eng::FileUtils::shared();
-    files.setWritablePath(opts->dataDir.empty() ? eng::FileUtils::defaultWritablePath() : opts->dataDir);
+    files.setDataDirName(opts->app.identity.dataDirName);
+    files.setWritablePath(opts->dataDir.empty() ? eng::FileUtils::defaultWritablePath(opts->app.identity.dataDirName)
+                                                : opts->dataDir);
     if (!eng::Store::shared().open(files.writablePath())) {
-        std::fprintf(stderr, "kaloa-beach: cannot open the store in %s\n", files.writablePath().c_str());
+        // The saved game is kept as it is: what failed is the disk or the system around it.
+        eng::logError("kaloa-beach: cannot use the saved game in %s: %s. The file is left untouched; "
+                      "fix the cause and start the game again.",
+                      files.writablePath().c_str(), eng::Store::shared().openError().c_str());
         return 1;
     }
     if (opts->dumpStore) {
@@ -71,16 +80,16 @@ int main(int argc, char** argv) {
     }
     std::string config = opts->configFile.empty() ? exeDir() + "/kaloa.conf" : opts->configFile;
     if (!eng::Settings::shared().load(config)) {
-        std::fprintf(stderr, "kaloa-beach: cannot read settings file %s\n", config.c_str());
+        eng::logError("kaloa-beach: cannot read settings file %s\n", config.c_str());
         return 1;
     }
 
     if (!opts->app.headless && opts->replayFile.empty() && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        std::fprintf(stderr, "kaloa-beach: no display found; use --headless with --replay FILE to run without one\n");
+        eng::logError("kaloa-beach: no display found; use --headless with --replay FILE to run without one\n");
         return 1;
     }
     if (opts->app.headless && opts->replayFile.empty()) {
-        std::fprintf(stderr, "kaloa-beach: --headless needs --replay FILE (the script to play)\n");
+        eng::logError("kaloa-beach: --headless needs --replay FILE (the script to play)\n");
         return 2;
     }
 

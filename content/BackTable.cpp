@@ -1,5 +1,5 @@
 // What the Back button opens from each close-up; names not listed go back to the main view.
-#include "content/Catalogue.h"
+#include "escape/Catalogue.h"
 
 #include <unordered_map>
 

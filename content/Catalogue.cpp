@@ -1,4 +1,4 @@
-#include "content/Catalogue.h"
+#include "escape/Catalogue.h"
 
 #include <unordered_map>
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <sstream>
 
-#include "content/Catalogue.h"
+#include "escape/Catalogue.h"
 #include "escape/ItemTable.h"
 
 namespace contentcheck {

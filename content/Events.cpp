@@ -1,5 +1,5 @@
 // Story events by name: the message events every room uses, and the list of room tables.
-#include "content/Catalogue.h"
+#include "escape/Catalogue.h"
 
 #include <unordered_map>
 

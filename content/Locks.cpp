@@ -1,5 +1,5 @@
 // The lock tables of every room, and the lookups the puzzle dispatcher uses.
-#include "content/Catalogue.h"
+#include "escape/Catalogue.h"
 
 namespace catalogue {
 

@@ -1,5 +1,5 @@
 // Parts and spots of every main view, in drawing order. Rectangles: spots.tsv, in the ruler frame.
-#include "content/Catalogue.h"
+#include "escape/Catalogue.h"
 
 namespace catalogue {
 

@@ -1,5 +1,5 @@
 // Close-ups of room 0 (main views 00 to 03), one entry a row. Rectangles: spots.tsv.
-#include "content/Catalogue.h"
+#include "escape/Catalogue.h"
 
 namespace catalogue {
 

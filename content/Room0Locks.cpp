@@ -1,5 +1,5 @@
 // The locks of room 0, one row each. Button rectangles: spots.tsv under the lock's view.
-#include "content/Catalogue.h"
+#include "escape/Catalogue.h"
 
 // A row names only the fields its lock uses; the rest keep their defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

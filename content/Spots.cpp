@@ -3,7 +3,7 @@
 #include <map>
 #include <sstream>
 
-#include "content/Catalogue.h"
+#include "escape/Catalogue.h"
 #include "engine/platform/FileUtils.h"
 
 namespace catalogue {

@@ -1,5 +1,5 @@
 // Spots the dispatcher handles before the catalogue: items, cameras, the glass given back.
-#include "content/Catalogue.h"
+#include "escape/Catalogue.h"
 
 #include <unordered_map>
 

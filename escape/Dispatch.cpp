@@ -99,6 +99,7 @@ void KelGame::runEntry(const catalogue::Entry& entry, const std::string& openedA
 }
 
 void KelGame::runOutcome(const catalogue::Outcome& steps) {
+    KelD::Batch oneCommit;  // an item used up and the flags it sets: a kill keeps all or none
     for (const Step& s : steps) {
         switch (s.kind) {
             case Step::Kind::UseUp:
@@ -289,6 +290,7 @@ bool KelGame::applyTapRule(const std::string& spot) {
     if (!rule) return false;
     // Every rule puts an item into the bar: with the bar full nothing may change.
     if (!roomForItem()) return true;
+    KelD::Batch oneCommit;  // the item and its spot's flag
     switch (rule->kind) {
         case K::PickUp:
             getPartsRoutine(rule->item, InventoryBar::kPickUp);

@@ -1,5 +1,5 @@
 // Story events: one player for every timeline, and the two routines puzzles end in.
-#include "app/KelNative.h"
+#include "services/KelNative.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Transition.h"

@@ -189,7 +189,7 @@ void InventoryBar::showModalPartsView() {
 }
 
 void InventoryBar::deleteModalPartsView() {
-    if (purgeCach) eng::TextureCache::shared().removeUnusedTextures();
+    if (purgeCach) eng::TextureCache::shared().purgeUnused();
     removeModalNodes();
     resetPartsIcons();
     // Stays 1 for a moment, so the tap that closed the view opens nothing beneath;
@@ -213,6 +213,7 @@ void InventoryBar::modalPartsTouched(eng::Ref*, eng::ui::TouchEventType type) {
 }
 
 void InventoryBar::applyRule(const items::Rule& rule) {
+    KelD::Batch oneCommit;  // the rule's item changes and its flag: a kill keeps all or none
     auto sound = [this](const char* name) {
         if (*name) host_.playSE(name);
     };
@@ -233,15 +234,19 @@ void InventoryBar::applyRule(const items::Rule& rule) {
         break;
     case items::Step::Timed: {
         host_.eventLock() = 1;
-        if (*rule.via) updateModalView(rule.via);
+        // The in-between picture is only shown: the store keeps the item until the result.
+        if (*rule.via && picture_) picture_->setTexture(rule.via);
         sound(rule.sound);
         const items::Rule* r = &rule;  // rows are static data
         host_.runAfter(rule.delay, [this, r] {
-            if (*r->textKey) MakeItemText(r->textKey);
-            updateModalView(r->result);
+            KelD::transaction([&] {
+                if (*r->textKey) MakeItemText(r->textKey);
+                updateModalView(r->result);
+                if (*r->flag) KelD::setIt(r->flag, 1);
+            });
             host_.eventLock() = 0;
         });
-        break;
+        return;
     }
     case items::Step::Merge: {
         const int count = partsCount();
@@ -275,21 +280,25 @@ void InventoryBar::breakeRoutine(const std::string& shown, const std::string& ex
         host_.playSE("error01");
         return;
     }
-    updateModalView(shown);
-    KelData::shared()->addPartsToPartsArray(extra);
+    KelD::transaction([&] {
+        updateModalView(shown);
+        KelData::shared()->addPartsToPartsArray(extra);
+    });
     changeSelectItemBack(host_.showingIndex());
 }
 
 void InventoryBar::combineRoutine(const std::string& name) {
     KelData* data = KelData::shared();
     const int shown = host_.showingIndex(), selected = host_.selectedIndex();
-    // The later slot first, so the earlier index still points at its item.
-    data->removePartsAtIndex(std::max(shown, selected));
-    data->removePartsAtIndex(std::min(shown, selected));
-    data->addPartsToPartsArray(name);
+    KelD::transaction([&] {
+        // The later slot first, so the earlier index still points at its item.
+        data->removePartsAtIndex(std::max(shown, selected));
+        data->removePartsAtIndex(std::min(shown, selected));
+        data->addPartsToPartsArray(name);
+        KelD::setStr("showingParts", name);
+        KelD::setStr("selectedParts", "");
+    });
     if (picture_) picture_->setTexture(name);
-    KelD::setStr("showingParts", name);
-    KelD::setStr("selectedParts", "");
     // Both halves are gone: nothing is selected any more, or the next tap on the old
     // slot would enlarge whatever moved into it instead of selecting it.
     host_.selectedIndex() = kNone;
@@ -321,17 +330,20 @@ void InventoryBar::getPartsRoutine(const std::string& key, int mode) {
         host_.showTextShortTime("もうこれ以上アイテムを持てないようだ。");
         return;
     }
-    MakeItemText(key);
     if (eng::Node* detail = host_.detailPicture()) {
         for (const std::string& name : {key, "p" + key})
             while (eng::Node* child = detail->getChildByName(name)) detail->removeChild(child);
     }
-    KelD::setIt(key, 1);
     const std::string picture = pictureOf(key);
-    KelD::setStr("showingParts", picture);
-    KelD::setStr("selectedParts", "");
+    // The flag and the item are one commit: a kill keeps both or neither.
+    KelD::transaction([&] {
+        MakeItemText(key);
+        KelD::setIt(key, 1);
+        KelD::setStr("showingParts", picture);
+        KelD::setStr("selectedParts", "");
+        KelData::shared()->addPartsToPartsArray(picture);
+    });
     host_.selectedIndex() = kNone;
-    KelData::shared()->addPartsToPartsArray(picture);
     if (mode == kPickUp || mode == kPhotograph) {
         host_.playSE(mode == kPickUp ? "button16" : "camera");
         host_.showingIndex() = partsCount() - 1;
@@ -342,8 +354,10 @@ void InventoryBar::getPartsRoutine(const std::string& key, int mode) {
 }
 
 void InventoryBar::deleteUselessParts(const std::string& key) {
-    KelData::shared()->removeParts(pictureOf(key));
-    KelD::setStr("selectedParts", "");
+    KelD::transaction([&] {
+        KelData::shared()->removeParts(pictureOf(key));
+        KelD::setStr("selectedParts", "");
+    });
     host_.selectedIndex() = kNone;
     for (int i = 0; i < kSlots; ++i)
         if (slots_[i]) slots_[i]->removeChildByTag(kTagIconBase + i);

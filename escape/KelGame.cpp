@@ -1,6 +1,6 @@
 #include "escape/KelGame.h"
 
-#include "app/KelNative.h"
+#include "services/KelNative.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/input/Touch.h"
@@ -9,9 +9,9 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "escape/Pictures.h"
-#include "screens/KelHowTo.h"
 #include "services/Globals.h"
 #include "services/KelD.h"
+#include "services/ScreenRegistry.h"
 
 using kelgame::screen;
 
@@ -25,17 +25,9 @@ const char* const kSceneKeys[] = {"showingParts", "selectedParts",     "pastRoom
 
 KelGame::KelGame() = default;
 
-eng::Scene* KelGame::createScene() {
-    eng::Scene* scene = eng::Scene::create();
-    KelGame* layer = create();
-    if (layer) scene->addChild(layer);
-    return scene;
-}
+eng::Scene* KelGame::createScene() { return eng::createSceneWith<KelGame>(); }
 
-KelGame* KelGame::create() {
-    auto* g = eng::makeAuto<KelGame>();
-    return g->init() ? g : nullptr;
-}
+KelGame* KelGame::create() { return eng::createInitialized<KelGame>(); }
 
 bool KelGame::init() {
     if (KelD::No("PlayedOnce")) {
@@ -137,7 +129,7 @@ void KelGame::playOpening() {
         }
     });
     after(16.0f, [this] {
-        if (KelHowTo* howTo = KelHowTo::create()) addChild(howTo, 1021);
+        if (eng::Node* howTo = ScreenRegistry::createOverlay("KelHowTo")) addChild(howTo, 1021);
     });
 }
 

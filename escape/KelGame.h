@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-#include "content/Catalogue.h"
+#include "escape/Catalogue.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Widget.h"
 

@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "escape/KelGame.h"
 #include "escape/Pictures.h"
+#include "escape/ViewPictures.h"
 #include "services/Globals.h"
 #include "services/KelD.h"
 
@@ -33,8 +34,10 @@ eng::Sprite* makeMainPicture(const std::string& file, float x) {
     return pic;
 }
 
+// The purge runs once the new view holds its pictures, so it never frees what that
+// view is about to draw.
 void purgeIfAsked() {
-    if (purgeCach) eng::TextureCache::shared().removeUnusedTextures();
+    if (purgeCach) eng::TextureCache::shared().purgeUnused();
 }
 
 }  // namespace
@@ -91,6 +94,7 @@ void KelGame::makeMainView(int type) {
     makeOrUpdateMainViewBtnAndParts();
     KelD::setIt("LastDirID", dirID);
     KelD::setIt("LastRroomID", roomID);
+    decodeNeighbourViews(roomID, dirID);
 }
 
 void KelGame::makeMainView() {
@@ -101,6 +105,7 @@ void KelGame::makeMainView() {
     makeOrUpdateMainViewBtnAndParts();
     KelD::setIt("LastDirID", dirID);
     KelD::setIt("LastRroomID", roomID);
+    decodeNeighbourViews(roomID, dirID);
 }
 
 void KelGame::updateMainView() {

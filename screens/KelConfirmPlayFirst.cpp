@@ -3,23 +3,15 @@
 #include "engine/core/Director.h"
 #include "engine/text/Label.h"
 #include "engine/render/Sprite.h"
-#include "escape/KelGame.h"
 #include "screens/ModalTouch.h"
 #include "services/Globals.h"
 #include "services/KelD.h"
 #include "services/KelData.h"
+#include "services/ScreenRegistry.h"
 
-eng::Scene* KelConfirmPlayFirst::createScene() {
-    auto* scene = eng::Scene::create();
-    scene->addChild(KelConfirmPlayFirst::create());
-    return scene;
-}
+eng::Scene* KelConfirmPlayFirst::createScene() { return eng::createSceneWith<KelConfirmPlayFirst>(); }
 
-KelConfirmPlayFirst* KelConfirmPlayFirst::create() {
-    auto* l = eng::makeAuto<KelConfirmPlayFirst>();
-    l->init();
-    return l;
-}
+KelConfirmPlayFirst* KelConfirmPlayFirst::create() { return eng::createInitialized<KelConfirmPlayFirst>(); }
 
 KelConfirmPlayFirst::~KelConfirmPlayFirst() { modal_touch::release(listener_); }
 
@@ -74,7 +66,7 @@ void KelConfirmPlayFirst::touchEvent(eng::Ref* sender, eng::ui::TouchEventType t
     } else if (node->getTag() == kYes) {
         KelData::shared()->removeAllArray();
         KelData::shared()->resetData();
-        eng::Director::shared().replaceScene(KelGame::createScene());
+        if (eng::Scene* game = ScreenRegistry::create("KelGame")) eng::Director::shared().replaceScene(game);
     }
 }
 

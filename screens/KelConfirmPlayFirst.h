@@ -19,6 +19,6 @@ public:
     ~KelConfirmPlayFirst() override;
 
 private:
-    eng::TouchListener* listener_ = nullptr;
+    eng::RefPtr<eng::TouchListener> listener_;
     eng::ui::Button* buttons_[2] = {nullptr, nullptr};  // children; valid while this layer lives
 };

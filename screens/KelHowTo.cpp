@@ -4,24 +4,15 @@
 #include "engine/core/Director.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/Label.h"
-#include "escape/KelGame.h"
 #include "screens/ModalTouch.h"
 #include "services/Globals.h"
 #include "services/KelD.h"
+#include "services/ScreenRegistry.h"
 
-std::function<eng::Scene*()> KelHowTo::gameScene = [] { return KelGame::createScene(); };
 
-eng::Scene* KelHowTo::createScene() {
-    auto* scene = eng::Scene::create();
-    scene->addChild(KelHowTo::create());
-    return scene;
-}
+eng::Scene* KelHowTo::createScene() { return eng::createSceneWith<KelHowTo>(); }
 
-KelHowTo* KelHowTo::create() {
-    auto* l = eng::makeAuto<KelHowTo>();
-    l->init();
-    return l;
-}
+KelHowTo* KelHowTo::create() { return eng::createInitialized<KelHowTo>(); }
 
 KelHowTo::~KelHowTo() { modal_touch::release(listener_); }
 
@@ -102,7 +93,7 @@ void KelHowTo::touchEvent(eng::Ref*, eng::ui::TouchEventType type) {
         return;
     }
     removeFromParent();
-    if (gameScene) eng::Director::shared().replaceScene(gameScene());
+    if (eng::Scene* game = ScreenRegistry::create("KelGame")) eng::Director::shared().replaceScene(game);
 }
 
 void KelHowTo::onEnter() {

@@ -17,9 +17,6 @@ class KelHowTo : public eng::Layer {
 public:
     static eng::Scene* createScene();
     static KelHowTo* create();
-    // The scene a close outside the settings replaces the running one with; the game
-    // scene unless set otherwise.
-    static std::function<eng::Scene*()> gameScene;
 
     bool init();
     void touchEvent(eng::Ref* sender, eng::ui::TouchEventType type);
@@ -34,6 +31,6 @@ public:
     ~KelHowTo() override;
 
 private:
-    eng::TouchListener* listener_ = nullptr;
+    eng::RefPtr<eng::TouchListener> listener_;
     eng::ui::Button* page_ = nullptr;  // child; valid while this layer lives
 };

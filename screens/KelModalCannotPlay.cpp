@@ -7,17 +7,9 @@
 #include "services/Globals.h"
 #include "services/KelD.h"
 
-eng::Scene* KelModalCannotPlay::createScene() {
-    auto* scene = eng::Scene::create();
-    scene->addChild(KelModalCannotPlay::create());
-    return scene;
-}
+eng::Scene* KelModalCannotPlay::createScene() { return eng::createSceneWith<KelModalCannotPlay>(); }
 
-KelModalCannotPlay* KelModalCannotPlay::create() {
-    auto* l = eng::makeAuto<KelModalCannotPlay>();
-    l->init();
-    return l;
-}
+KelModalCannotPlay* KelModalCannotPlay::create() { return eng::createInitialized<KelModalCannotPlay>(); }
 
 KelModalCannotPlay::~KelModalCannotPlay() { modal_touch::release(listener_); }
 

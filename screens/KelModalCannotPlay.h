@@ -19,5 +19,5 @@ public:
     ~KelModalCannotPlay() override;
 
 private:
-    eng::TouchListener* listener_ = nullptr;
+    eng::RefPtr<eng::TouchListener> listener_;
 };

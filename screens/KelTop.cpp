@@ -2,15 +2,13 @@
 
 #include <cstdio>
 
-#include "app/KelNative.h"
+#include "services/KelNative.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Transition.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/Label.h"
-#include "escape/KelGame.h"
-#include "screens/GameStandIn.h"
 #include "screens/KelConfirmPlayFirst.h"
 #include "services/Globals.h"
 #include "services/ScreenRegistry.h"
@@ -35,17 +33,9 @@ eng::Action* fadeAfter(double wait, uint8_t to) {
 
 }  // namespace
 
-eng::Scene* KelTop::createScene() {
-    auto* scene = eng::Scene::create();
-    scene->addChild(KelTop::create());
-    return scene;
-}
+eng::Scene* KelTop::createScene() { return eng::createSceneWith<KelTop>(); }
 
-KelTop* KelTop::create() {
-    auto* l = eng::makeAuto<KelTop>();
-    l->init();
-    return l;
-}
+KelTop* KelTop::create() { return eng::createInitialized<KelTop>(); }
 
 bool KelTop::init() {
     setContentSize(eng::Director::shared().getVisibleSize());
@@ -150,14 +140,15 @@ void KelTop::touchEvent(eng::Ref* sender, eng::ui::TouchEventType type) {
                 addChild(KelConfirmPlayFirst::create(), kZConfirm);
             } else {
                 STAGE = 1;
-                director.replaceScene(
-                    eng::TransitionFade::create(2.0, KelGame::createScene(), eng::Color3B::white()));
+                if (eng::Scene* game = ScreenRegistry::create("KelGame"))
+                    director.replaceScene(eng::TransitionFade::create(2.0, game, eng::Color3B::white()));
             }
             break;
-        case kContinue: director.replaceScene(KelGame::createScene()); break;
+        case kContinue:
+            if (eng::Scene* game = ScreenRegistry::create("KelGame")) director.replaceScene(game);
+            break;
         case kBonus:
             if (eng::Scene* bonus = ScreenRegistry::create("KelBonus")) director.replaceScene(bonus);
-            else director.replaceScene(GameStandIn::createScene(GameStandIn::Kind::Bonus));
             break;
         case kBugReport: KelNative::openUrl(KelD::webUrl("bug_report_url")); break;
         case kChat: KelNative::openUrl(KelD::webUrl("chat_account_url")); break;

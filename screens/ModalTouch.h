@@ -10,26 +10,25 @@
 // lets a touch on one of them through, to be claimed by that button (front-most).
 namespace modal_touch {
 
-inline eng::TouchListener* make(std::function<bool(eng::Vec2)> ownButton = {}) {
-    auto* l = eng::TouchListener::create();
-    l->retain();
+using Gate = eng::RefPtr<eng::TouchListener>;
+
+inline Gate make(std::function<bool(eng::Vec2)> ownButton = {}) {
+    Gate l = eng::TouchListener::create();
     l->swallowTouches = true;
     l->onTouchBegan = [ownButton](eng::Touch& t) { return !(ownButton && ownButton(t.getLocation())); };
     return l;
 }
 
-inline void attach(eng::TouchListener* l) {
-    if (l) eng::TouchDispatcher::shared().addListenerWithFixedPriority(l, -1);
+inline void attach(const Gate& l) {
+    if (l) eng::TouchDispatcher::shared().addListenerWithFixedPriority(l.get(), -1);
 }
 
-inline void detach(eng::TouchListener* l) {
-    if (l) eng::TouchDispatcher::shared().removeListener(l);
+inline void detach(const Gate& l) {
+    if (l) eng::TouchDispatcher::shared().removeListener(l.get());
 }
 
-inline void release(eng::TouchListener*& l) {
-    if (!l) return;
+inline void release(Gate& l) {
     detach(l);
-    l->release();
     l = nullptr;
 }
 

@@ -7,11 +7,10 @@
 #include "engine/platform/Settings.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/Label.h"
-#include "screens/KelModalCannotPlay.h"
-#include "screens/KelTop.h"
 #include "services/Globals.h"
 #include "services/KelD.h"
 #include "services/KelSQLite.h"
+#include "services/ScreenRegistry.h"
 #include "services/VersionCheck.h"
 
 namespace {
@@ -30,7 +29,7 @@ struct WebDefault {
 const WebDefault kWebDefaults[] = {
     {"version_url", "http://127.0.0.1:8417/app/kaloa/xmldata.xml"},
     {"movie_server", "http://127.0.0.1:8417"},
-    {"walkthrough_url", "http://127.0.0.1:8417/walkthrough/"},
+    {"walkthrough_url", "http://127.0.0.1:8417"},
     {"bug_report_url", "http://127.0.0.1:8417/forms/bug/"},
     {"request_url", "http://127.0.0.1:8417/forms/request/"},
     {"chat_account_url", "http://127.0.0.1:8417/"},
@@ -51,17 +50,9 @@ std::string KelD::webUrl(const std::string& key) {
 
 std::string KelD::versionUrl() { return webUrl("version_url"); }
 
-eng::Scene* KelD::createScene() {
-    auto* scene = eng::Scene::create();
-    scene->addChild(KelD::create());
-    return scene;
-}
+eng::Scene* KelD::createScene() { return eng::createSceneWith<KelD>(); }
 
-KelD* KelD::create() {
-    auto* l = eng::makeAuto<KelD>();
-    l->init();
-    return l;
-}
+KelD* KelD::create() { return eng::createInitialized<KelD>(); }
 
 KelD* KelD::sh() { return gBootLayer; }
 
@@ -142,7 +133,8 @@ void KelD::CheckVersion(const std::string& text) {
     }
     decided_ = true;
     runAction(eng::Sequence::create({eng::DelayTime::create(1.5), eng::CallFunc::create([] {
-                                         eng::Director::shared().replaceScene(KelTop::createScene());
+                                         if (eng::Scene* top = ScreenRegistry::create("KelTop"))
+                                             eng::Director::shared().replaceScene(top);
                                      })}));
 }
 
@@ -150,6 +142,7 @@ void KelD::showCannotPlay(const std::string& reason, float delay) {
     decided_ = true;
     runAction(eng::Sequence::create({eng::DelayTime::create(delay), eng::CallFunc::create([this, reason] {
                                          cannotPlayReason = reason;
-                                         addChild(KelModalCannotPlay::create(), kZDialog);
+                                         if (eng::Node* dialog = ScreenRegistry::createOverlay("KelModalCannotPlay"))
+                                             addChild(dialog, kZDialog);
                                      })}));
 }

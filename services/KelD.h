@@ -1,9 +1,11 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Scene.h"
 #include "engine/core/Types.h"
+#include "engine/platform/Store.h"
 
 namespace eng {
 namespace ui {
@@ -31,6 +33,15 @@ public:
     static void setStr(const std::string& name, const std::string& value);
     static std::string strKey(const std::string& name);
     static void deleteValue(const std::string& name);
+    // Every change made inside fn reaches the disk as one commit: a kill keeps all of
+    // them or none (an item and its flags). Nested calls join the outer one. True when
+    // the commit is on disk.
+    static bool transaction(const std::function<void()>& fn);
+    // The same for a scope: the commit happens when the outermost Batch ends.
+    using Batch = eng::Store::Batch;
+    // At launch: waiting writes are retried every second, and while the store cannot
+    // write, a banner says so once over the running scene.
+    static void watchStoreWrites();
 
     // ---------------------------------------------------------------------
     // Localisation (services/Localization.cpp)
@@ -104,6 +115,7 @@ public:
     static eng::Sprite* createCommonBack();
     static eng::Sprite* createBonusBack();
     static std::string viewNameAtRoomDir();
+    static std::string viewName(int room, int dir);  // as viewNameAtRoomDir, for any view
     static std::string viewNameAtRoomDirBonus();
 
     // ---------------------------------------------------------------------

@@ -24,6 +24,7 @@ std::vector<std::string> KelData::getPartsArray() {
 int KelData::getPartsArrayCount() { return static_cast<int>(getPartsArray().size()); }
 
 void KelData::savePartsArray(const std::vector<std::string>& parts) {
+    KelD::Batch oneCommit;
     const int n = std::min(static_cast<int>(parts.size()), kMaxParts);
     for (int i = 0; i < n; ++i) KelD::setStr(partsKey(i), parts[i]);
 }
@@ -39,8 +40,7 @@ void KelData::removePartsAtIndex(int index) {
     std::vector<std::string> parts = getPartsArray();
     if (index < 0 || index >= static_cast<int>(parts.size())) return;
     parts.erase(parts.begin() + index);
-    // The shortened list is written before the tail goes, so a kill between the
-    // writes can at worst leave the last item twice, never an empty inventory.
+    KelD::Batch oneCommit;  // the shortened list and its cut tail
     savePartsArray(parts);
     for (int i = static_cast<int>(parts.size()); i < kMaxParts; ++i) KelD::deleteValue(partsKey(i));
 }
@@ -48,6 +48,7 @@ void KelData::removePartsAtIndex(int index) {
 void KelData::removeParts(const std::string& name) {
     // Walk from the end so that adjacent duplicates are all seen.
     std::vector<std::string> parts = getPartsArray();
+    KelD::Batch oneCommit;
     for (int i = static_cast<int>(parts.size()) - 1; i >= 0; --i)
         if (parts[i] == name) removePartsAtIndex(i);
 }
@@ -66,10 +67,12 @@ void KelData::replacePartsAtIndex(int index, const std::string& name) {
 }
 
 void KelData::removeAllArray() {
+    KelD::Batch oneCommit;
     for (int i = 0; i < kMaxParts; ++i) KelD::deleteValue(partsKey(i));
 }
 
 void KelData::resetData() {
+    KelD::Batch oneCommit;  // a kill never leaves half a new game
     for (const std::string& key : newGameKeys()) KelD::deleteValue(key);
 }
 

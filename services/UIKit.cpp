@@ -173,10 +173,12 @@ eng::Sprite* KelD::createBonusBack() {
     return s;
 }
 
-std::string KelD::viewNameAtRoomDir() {
+std::string KelD::viewNameAtRoomDir() { return viewName(roomID, dirID); }
+
+std::string KelD::viewName(int room, int dir) {
     char name[32];
-    if (roomID * 10 + dirID == 13) std::snprintf(name, sizeof name, "%d%d-%d", roomID, dirID, itKey("13doorOpen"));
-    else std::snprintf(name, sizeof name, "%d%d", roomID, dirID);
+    if (room * 10 + dir == 13) std::snprintf(name, sizeof name, "%d%d-%d", room, dir, itKey("13doorOpen"));
+    else std::snprintf(name, sizeof name, "%d%d", room, dir);
     return name;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/audio/AudioManager.h"
 
+#include "engine/core/Log.h"
 #include "engine/platform/AssetAudit.h"
 #include "engine/platform/FileUtils.h"
 
@@ -83,14 +84,14 @@ bool AudioManager::init(bool headless) {
 
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            std::fprintf(stderr, "audio: no audio device (%s); continuing silent\n", SDL_GetError());
+            eng::logWarning("audio: no audio device (%s); continuing silent\n", SDL_GetError());
             return false;
         }
         ownsSdlAudio_ = true;
     }
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        std::fprintf(stderr, "audio: cannot open the output (%s); continuing silent\n", Mix_GetError());
+        eng::logWarning("audio: cannot open the output (%s); continuing silent\n", Mix_GetError());
         Mix_Quit();
         if (ownsSdlAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         ownsSdlAudio_ = false;

@@ -53,8 +53,7 @@ Sequence* Sequence::create(const std::vector<Action*>& actions) {
     double at = 0;
     for (Action* a : actions) {
         if (!a) continue;
-        a->retain();
-        s->actions_.push_back(a);
+        s->actions_.emplace_back(a);
         s->offsets_.push_back(at);
         at += a->getDuration();
     }
@@ -62,9 +61,7 @@ Sequence* Sequence::create(const std::vector<Action*>& actions) {
     return finish(s);
 }
 
-Sequence::~Sequence() {
-    for (Action* a : actions_) a->release();
-}
+Sequence::~Sequence() = default;
 
 void Sequence::startWithTarget(Node* target) {
     Action::startWithTarget(target);
@@ -82,7 +79,7 @@ void Sequence::advanceTo(double t) {
     // Keep this sequence alive: a child's callback may stop it.
     RefPtr<Sequence> keep(this);
     while (index_ < actions_.size()) {
-        Action* a = actions_[index_];
+        Action* a = actions_[index_].get();
         if (!childStarted_) {
             a->startWithTarget(target_);
             childStarted_ = true;
@@ -101,48 +98,44 @@ Spawn* Spawn::create(std::initializer_list<Action*> actions) {
     auto* s = new Spawn();
     for (Action* a : actions) {
         if (!a) continue;
-        a->retain();
-        s->actions_.push_back(a);
+        s->actions_.emplace_back(a);
         s->duration_ = std::max(s->duration_, a->getDuration());
     }
     return finish(s);
 }
 
-Spawn::~Spawn() {
-    for (Action* a : actions_) a->release();
-}
+Spawn::~Spawn() = default;
 
 void Spawn::startWithTarget(Node* target) {
     Action::startWithTarget(target);
-    for (Action* a : actions_) a->startWithTarget(target);
+    for (const RefPtr<Action>& a : actions_) a->startWithTarget(target);
 }
 
 void Spawn::stop() {
     Action::stop();
-    for (Action* a : actions_) a->stop();
+    for (const RefPtr<Action>& a : actions_) a->stop();
 }
 
 void Spawn::advanceTo(double t) {
     elapsed_ = t;
     RefPtr<Spawn> keep(this);
-    for (Action* a : actions_)
+    for (const RefPtr<Action>& a : actions_)
         if (!a->isDone()) a->advanceTo(t);
 }
 
 bool Spawn::isDone() const {
-    return std::all_of(actions_.begin(), actions_.end(), [](Action* a) { return a->isDone(); });
+    return std::all_of(actions_.begin(), actions_.end(), [](const RefPtr<Action>& a) { return a->isDone(); });
 }
 
 // ---- repeat ----
 Repeat* Repeat::create(Action* inner, unsigned times) {
     auto* r = new Repeat();
     r->inner_ = inner;
-    inner->retain();
     r->times_ = times;
     return finish(r);
 }
 
-Repeat::~Repeat() { inner_->release(); }
+Repeat::~Repeat() = default;
 
 void Repeat::startWithTarget(Node* target) {
     Action::startWithTarget(target);
@@ -176,11 +169,10 @@ void Repeat::advanceTo(double t) {
 RepeatForever* RepeatForever::create(Action* inner) {
     auto* r = new RepeatForever();
     r->inner_ = inner;
-    inner->retain();
     return finish(r);
 }
 
-RepeatForever::~RepeatForever() { inner_->release(); }
+RepeatForever::~RepeatForever() = default;
 
 void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);
@@ -342,13 +334,11 @@ void BezierTo::update(float p) {
 
 // ---- easing ----
 EaseAction::EaseAction(IntervalAction* inner, Kind k, float rate)
-    : IntervalAction(inner->getDuration()), inner_(inner), kind_(k), rate_(rate) {
-    inner_->retain();
-}
+    : IntervalAction(inner->getDuration()), inner_(inner), kind_(k), rate_(rate) {}
 EaseAction* EaseAction::create(IntervalAction* inner, Kind k, float rate) {
     return finish(new EaseAction(inner, k, rate));
 }
-EaseAction::~EaseAction() { inner_->release(); }
+EaseAction::~EaseAction() = default;
 void EaseAction::startWithTarget(Node* t) {
     IntervalAction::startWithTarget(t);
     inner_->startWithTarget(t);

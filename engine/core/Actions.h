@@ -63,7 +63,7 @@ public:
     bool isDone() const override { return index_ >= actions_.size(); }
     double getDuration() const override { return duration_; }
 private:
-    std::vector<Action*> actions_;
+    std::vector<RefPtr<Action>> actions_;
     std::vector<double> offsets_;
     size_t index_ = 0;
     bool childStarted_ = false;
@@ -80,7 +80,7 @@ public:
     bool isDone() const override;
     double getDuration() const override { return duration_; }
 private:
-    std::vector<Action*> actions_;
+    std::vector<RefPtr<Action>> actions_;
     double duration_ = 0;
 };
 
@@ -95,7 +95,7 @@ public:
     bool isDone() const override { return done_; }
     double getDuration() const override { return inner_->getDuration() * times_; }
 private:
-    Action* inner_ = nullptr;
+    RefPtr<Action> inner_;
     unsigned times_ = 1;
     unsigned cycle_ = 0;
     bool done_ = false;
@@ -111,7 +111,7 @@ public:
     bool isDone() const override { return false; }
     double getDuration() const override { return 0; }
 private:
-    Action* inner_ = nullptr;
+    RefPtr<Action> inner_;
     double cycleStart_ = 0;
 };
 
@@ -239,7 +239,7 @@ public:
     void update(float p) override;
 private:
     EaseAction(IntervalAction* inner, Kind k, float rate);
-    IntervalAction* inner_;
+    RefPtr<IntervalAction> inner_;
     Kind kind_;
     float rate_;
 };

@@ -26,20 +26,13 @@ void Director::runWithScene(Scene* s) {
 
 void Director::replaceScene(Scene* s) {
     if (!s) return;
-    s->retain();
-    if (next_) next_->release();
     next_ = s;
     nextIsPop_ = false;
 }
 
 void Director::pushScene(Scene* s) {
     if (!s) return;
-    if (running_) {
-        running_->retain();
-        stack_.push_back(running_);
-    }
-    s->retain();
-    if (next_) next_->release();
+    if (running_) stack_.push_back(running_);
     next_ = s;
     nextIsPop_ = true;  // the pushed-over scene is kept, not cleaned up
 }
@@ -49,24 +42,22 @@ void Director::popScene() {
         end();
         return;
     }
-    Scene* s = stack_.back();
+    next_ = std::move(stack_.back());
     stack_.pop_back();
-    if (next_) next_->release();
-    next_ = s;  // the stack's reference moves to next_
     nextIsPop_ = false;
 }
 
 void Director::setNextScene() {
-    Scene* next = next_;
+    RefPtr<Scene> next = std::move(next_);
     next_ = nullptr;
     bool keepOld = nextIsPop_;
     nextIsPop_ = false;
-    auto* runningTransition = dynamic_cast<TransitionScene*>(running_);
-    bool nextIsTransition = dynamic_cast<TransitionScene*>(next) != nullptr;
-    bool alreadyEntered = runningTransition && runningTransition->inScene() == next;
+    auto* runningTransition = dynamic_cast<TransitionScene*>(running_.get());
+    bool nextIsTransition = dynamic_cast<TransitionScene*>(next.get()) != nullptr;
+    bool alreadyEntered = runningTransition && runningTransition->inScene() == next.get();
 
     TouchDispatcher::shared().cancelAll();
-    Scene* old = running_;
+    RefPtr<Scene> old = std::move(running_);
     running_ = next;
     if (old) {
         if (!nextIsTransition) {
@@ -75,7 +66,7 @@ void Director::setNextScene() {
             // A replaced scene drops its pending timers and actions.
             if (!keepOld) old->cleanup();
         }
-        old->release();
+        old = nullptr;
     }
     if (!alreadyEntered) {
         next->onEnter();
@@ -109,20 +100,13 @@ void Director::drawScene(Renderer& r) {
 }
 
 void Director::reset() {
-    if (next_) {
-        next_->release();
-        next_ = nullptr;
-    }
+    next_ = nullptr;
     if (running_) {
         running_->onExit();
         running_->cleanup();
-        running_->release();
         running_ = nullptr;
     }
-    for (Scene* s : stack_) {
-        s->cleanup();
-        s->release();
-    }
+    for (const RefPtr<Scene>& s : stack_) s->cleanup();
     stack_.clear();
     TouchDispatcher::shared().removeAll();
     ReleasePool::shared().drain();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/ActionManager.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Types.h"
 
@@ -32,7 +33,7 @@ public:
     void popScene();
     void end() { ended_ = true; }
     bool isEnded() const { return ended_; }
-    Scene* getRunningScene() const { return running_; }
+    Scene* getRunningScene() const { return running_.get(); }
     bool isSceneChangePending() const { return next_ != nullptr; }
 
     // One frame: frame hooks (network replies, audio), timers and actions, the scene
@@ -60,10 +61,10 @@ private:
     Scheduler scheduler_;
     ActionManager actions_;
     Size design_{750, 1334};
-    Scene* running_ = nullptr;
-    Scene* next_ = nullptr;
+    RefPtr<Scene> running_;
+    RefPtr<Scene> next_;
     bool nextIsPop_ = false;
-    std::vector<Scene*> stack_;
+    std::vector<RefPtr<Scene>> stack_;
     bool ended_ = false;
     bool animating_ = true;
     bool stats_ = false;

@@ -58,12 +58,20 @@ private:
     T* p_ = nullptr;
 };
 
-// Makes a pool-owned object: new T(args...), init(), autorelease.
+// Makes a pool-owned object: new T(args...), autorelease.
 template <class T, class... Args>
 T* makeAuto(Args&&... args) {
     T* t = new T(std::forward<Args>(args)...);
     t->autorelease();
     return t;
+}
+
+// A pool-owned T whose init(args...) succeeded; nullptr when it failed (the pool frees
+// the half-made object at the end of the frame).
+template <class T, class... Args>
+T* createInitialized(Args&&... args) {
+    T* t = makeAuto<T>();
+    return t->init(std::forward<Args>(args)...) ? t : nullptr;
 }
 
 }  // namespace eng

@@ -14,6 +14,17 @@ public:
     Scene();
 };
 
+// A new scene holding one T made by createInitialized; nullptr when its init() failed,
+// so a caller never shows an empty scene.
+template <class T, class... Args>
+Scene* createSceneWith(Args&&... args) {
+    T* layer = createInitialized<T>(std::forward<Args>(args)...);
+    if (!layer) return nullptr;
+    Scene* scene = Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
+
 // Full-screen container that screens subclass.
 class Layer : public Node {
 public:

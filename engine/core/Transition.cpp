@@ -12,16 +12,11 @@ namespace eng {
 void TransitionScene::initWith(double duration, Scene* in) {
     duration_ = duration;
     in_ = in;
-    if (in_) in_->retain();
-    out_ = Director::shared().getRunningScene();
-    if (out_ == in_) out_ = nullptr;
-    if (out_) out_->retain();
+    Scene* running = Director::shared().getRunningScene();
+    out_ = running != in ? running : nullptr;
 }
 
-TransitionScene::~TransitionScene() {
-    if (in_) in_->release();
-    if (out_) out_->release();
-}
+TransitionScene::~TransitionScene() = default;
 
 void TransitionScene::onEnter() {
     Scene::onEnter();
@@ -51,7 +46,7 @@ void TransitionScene::update(float dt) {
     if (elapsed_ + Scheduler::kEpsilon >= duration_) {
         finished_ = true;
         unscheduleUpdate();
-        if (in_) Director::shared().replaceScene(in_);
+        if (in_) Director::shared().replaceScene(in_.get());
     }
 }
 
@@ -68,7 +63,7 @@ TransitionFade* TransitionFade::create(double d, Scene* in, Color3B color) {
 }
 
 void TransitionFade::drawFrame(Renderer& r, const VisitState& parent, float p) {
-    Scene* shown = p < 0.5f ? out_ : in_;
+    Scene* shown = p < 0.5f ? out_.get() : in_.get();
     if (shown) shown->visit(r, parent);
     float a = p < 0.5f ? p * 2 : (1 - p) * 2;
     Size s = Director::shared().getVisibleSize();

@@ -8,7 +8,7 @@ namespace eng {
 class TransitionScene : public Scene {
 public:
     ~TransitionScene() override;
-    Scene* inScene() const { return in_; }
+    Scene* inScene() const { return in_.get(); }
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;
@@ -17,8 +17,8 @@ public:
 protected:
     void initWith(double duration, Scene* in);
     virtual void drawFrame(Renderer& r, const VisitState& parent, float progress) = 0;
-    Scene* in_ = nullptr;
-    Scene* out_ = nullptr;
+    RefPtr<Scene> in_;
+    RefPtr<Scene> out_;
     double duration_ = 0;
     double elapsed_ = 0;
     bool finished_ = false;

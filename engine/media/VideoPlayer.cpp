@@ -23,6 +23,7 @@ extern "C" {
 #include <thread>
 
 #include "engine/audio/AudioManager.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
@@ -553,7 +554,7 @@ void VideoPlayer::emit(EventType e) {
 void VideoPlayer::finish(EventType e) {
     if (decoder_ && e == EventType::Error) {
         std::lock_guard<std::mutex> lk(decoder_->m);
-        std::fprintf(stderr, "video: %s: %s\n", source_.c_str(), decoder_->error.c_str());
+        eng::logWarning("video: %s: %s\n", source_.c_str(), decoder_->error.c_str());
     }
     releaseDecoder();
     state_ = State::Done;

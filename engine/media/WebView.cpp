@@ -54,7 +54,7 @@ void WebView::loadURL(const std::string& url) {
     // The same call the phone's activity gets; a refused address only leaves the panel.
     Bridge& b = Bridge::shared();
     Bridge::MethodInfo mi;
-    if (!b.getStaticMethodInfo(mi, Bridge::kActivityClass, "openUrl", "(Ljava/lang/String;)V")) return;
+    if (!b.getStaticMethodInfo(mi, b.activityClass(), "openUrl", "(Ljava/lang/String;)V")) return;
     Bridge::StringRef s = b.newStringUTF(url);
     b.callStaticVoidMethod(mi, {s});
     b.deleteLocalRef(s);

@@ -9,7 +9,9 @@
 
 #include "engine/audio/AudioManager.h"
 #include "engine/core/Director.h"
+#include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
+#include "engine/platform/Bridge.h"
 #include "engine/platform/FrameStats.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -44,26 +46,28 @@ bool Application::start(ApplicationDelegate* delegate, const AppOptions& options
     virtualTime_ = 0;  // a fresh start is a fresh clock: replays repeat exactly
     background_ = false;
     mouseDown_ = false;
+    Bridge::shared().setActivityClass(options_.identity.activityClass);
     if (options_.headless) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        std::fprintf(stderr, "kaloa-beach: SDL cannot start: %s\n", SDL_GetError());
+        eng::logError("SDL cannot start: %s\n", SDL_GetError());
         return false;
     }
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     if (delegate_) delegate_->initSurfaceAttributes();
     const int fw = options_.device.frameWidth, fh = options_.device.frameHeight;
     bool ok = options_.headless ? Renderer::shared().initHeadless(fw, fh)
-                                : Renderer::shared().initWindow("Q417Kaloa", fw, fh, options_.windowScale);
+                                : Renderer::shared().initWindow(options_.identity.title, fw, fh, options_.windowScale);
     if (!ok) return false;
     started_ = true;
     AudioManager::shared().init(options_.headless);
     auto& director = Director::shared();
     director.addFrameHook("http", [](float) { HttpClient::shared().dispatch(); });
     director.addFrameHook("audio", [](float dt) { AudioManager::shared().update(dt); });
+    director.addFrameHook("textures", [](float) { TextureCache::shared().frameStep(); });
     setIoWait([] { HttpClient::shared().waitForAny(60000); }, [] { return HttpClient::shared().inFlight() > 0; });
     if (delegate_ && !delegate_->applicationDidFinishLaunching()) return false;
     // The first scene starts with the first frame.

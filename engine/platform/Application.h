@@ -19,8 +19,17 @@ struct DeviceProfile {
     int frameHeight = 1920;
 };
 
+// What the engine shows of the application it runs; the game fills it in.
+struct AppIdentity {
+    std::string title = "Game";                 // window title
+    std::string dataDirName = "game";           // folder of the default writable directory
+    std::string activityClass = "AppActivity";  // class the native bridge's methods live in
+    std::string interstitialCaption = "Advertisement";
+};
+
 struct AppOptions {
     DeviceProfile device;
+    AppIdentity identity;
     float windowScale = 0.f;  // 0: fit the screen
     bool headless = false;
     std::string language;     // device language override ("ja", "fr", ...); empty: the desktop's locale
@@ -60,6 +69,7 @@ public:
         return {static_cast<float>(options_.device.frameWidth), static_cast<float>(options_.device.frameHeight)};
     }
     bool isHeadless() const { return options_.headless; }
+    const AppIdentity& identity() const { return options_.identity; }
     // Two-letter language code of the device ("ja", "zh", "en", ...).
     std::string getCurrentLanguageCode() const;
     const std::string& getVersion() const { return options_.version; }

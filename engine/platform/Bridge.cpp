@@ -11,22 +11,39 @@
 #include <cstring>
 #include <thread>
 
+#include "engine/core/Log.h"
+
 extern char** environ;
 
 namespace eng {
+namespace {
+
+// Name and signature of each method the activity provides.
+const char* const kOpenUrl[] = {"openUrl", "(Ljava/lang/String;)V"};
+const char* const kShowWebView[] = {"showWebView", "(Ljava/lang/String;FF)V"};
+const char* const kRemoveWebView[] = {"removeWebView", "()V"};
+
+}  // namespace
 
 void Bridge::registerActivityMethods() {
-    registerStaticMethod(kActivityClass, "openUrl", "(Ljava/lang/String;)V", [](const std::vector<Value>& a) {
+    registerStaticMethod(activityClass_, kOpenUrl[0], kOpenUrl[1], [](const std::vector<Value>& a) {
         openExternalUrl(std::get<std::string>(a[0]));
     });
-    registerStaticMethod(kActivityClass, "showWebView", "(Ljava/lang/String;FF)V", [this](const std::vector<Value>& a) {
+    registerStaticMethod(activityClass_, kShowWebView[0], kShowWebView[1], [this](const std::vector<Value>& a) {
         webView_ = {true, std::get<std::string>(a[0]), std::get<float>(a[1]), std::get<float>(a[2])};
         if (showHook_) showHook_(webView_.url, webView_.height, webView_.top);
     });
-    registerStaticMethod(kActivityClass, "removeWebView", "()V", [this](const std::vector<Value>&) {
+    registerStaticMethod(activityClass_, kRemoveWebView[0], kRemoveWebView[1], [this](const std::vector<Value>&) {
         webView_ = {};
         if (removeHook_) removeHook_();
     });
+}
+
+void Bridge::setActivityClass(const std::string& className) {
+    if (className.empty() || className == activityClass_) return;
+    for (const char* const* m : {kOpenUrl, kShowWebView, kRemoveWebView}) unregisterStaticMethod(activityClass_, m[0], m[1]);
+    activityClass_ = className;
+    registerActivityMethods();
 }
 
 Bridge& Bridge::shared() {
@@ -132,7 +149,7 @@ bool Bridge::isOpenableUrl(const std::string& url) {
 
 bool Bridge::openExternalUrl(const std::string& url) {
     if (!isOpenableUrl(url)) {
-        std::fprintf(stderr, "openUrl: refused address (only http and https are opened): %s\n", url.c_str());
+        eng::logWarning("openUrl: refused address (only http and https are opened): %s\n", url.c_str());
         return false;
     }
     const char* env = std::getenv("KALOA_URL_OPENER");
@@ -151,7 +168,7 @@ bool Bridge::openExternalUrl(const std::string& url) {
     const int rc = posix_spawnp(&pid, opener.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
-        std::fprintf(stderr, "openUrl: cannot start %s: %s\n", opener.c_str(), std::strerror(rc));
+        eng::logWarning("openUrl: cannot start %s: %s\n", opener.c_str(), std::strerror(rc));
         return false;
     }
     // Reap the opener whenever it ends, without making the caller wait.

@@ -16,8 +16,10 @@ namespace eng {
 // Main thread only.
 class Bridge {
 public:
-    // The activity class whose methods the desktop provides.
-    static constexpr const char* kActivityClass = "com/kaloabeach/game/AppActivity";
+    // The activity class whose methods the desktop provides (the application names it).
+    const std::string& activityClass() const { return activityClass_; }
+    // Moves openUrl, showWebView and removeWebView to another class name.
+    void setActivityClass(const std::string& className);
 
     // A string handed to a call, as a local reference.
     struct StringRef { int id = 0; };
@@ -78,6 +80,7 @@ public:
     const WebViewState& webViewState() const { return webView_; }
 
 private:
+    std::string activityClass_ = "AppActivity";
     using Key = std::tuple<std::string, std::string, std::string>;
     std::map<Key, StaticMethod> methods_;
     std::map<int, std::string> strings_;

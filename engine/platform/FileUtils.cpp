@@ -13,6 +13,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/core/Log.h"
+
 namespace fs = std::filesystem;
 
 namespace eng {
@@ -111,24 +113,24 @@ bool FileUtils::isFile(const std::string& path) const { return !path.empty() && 
 void FileUtils::setWritablePath(const std::string& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec) std::fprintf(stderr, "files: cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
+    if (ec) eng::logWarning("files: cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
     writable_ = withSlash(dir);
 }
 
 std::string FileUtils::writablePath() const {
-    if (writable_.empty()) const_cast<FileUtils*>(this)->setWritablePath(defaultWritablePath());
+    if (writable_.empty()) const_cast<FileUtils*>(this)->setWritablePath(defaultWritablePath(dataDirName_));
     return writable_;
 }
 
-std::string FileUtils::defaultWritablePath() {
+std::string FileUtils::defaultWritablePath(const std::string& dirName) {
     // XDG requires an absolute path; a relative one is ignored.
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/kaloa-beach";
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/" + dirName;
     std::string home;
     if (const char* h = std::getenv("HOME"); h && *h) home = h;
     else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) home = pw->pw_dir;
     else home = "/tmp";
-    return home + "/.local/share/kaloa-beach";
+    return home + "/.local/share/" + dirName;
 }
 
 std::optional<std::string> FileUtils::readFile(const std::string& path) {

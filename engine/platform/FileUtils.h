@@ -32,7 +32,10 @@ public:
 
     void setWritablePath(const std::string& dir);  // creates it when missing
     std::string writablePath() const;               // ends with '/'; the default until set
-    static std::string defaultWritablePath();       // $XDG_DATA_HOME/kaloa-beach or ~/.local/share/kaloa-beach
+    // $XDG_DATA_HOME/<dirName>, else ~/.local/share/<dirName>.
+    static std::string defaultWritablePath(const std::string& dirName);
+    // The folder name the default writable directory uses when none was set.
+    void setDataDirName(const std::string& dirName) { dataDirName_ = dirName; }
 
     static std::optional<std::string> readFile(const std::string& path);
     // Writes a temp file beside `path`, fsyncs it, renames it over `path` and
@@ -46,6 +49,7 @@ private:
     std::vector<std::string> searchPaths_;  // as registered
     std::vector<std::string> searchDirs_;   // resolved directories, each ending with '/'
     mutable std::string writable_;
+    std::string dataDirName_ = "game";
     mutable std::mutex cacheMutex_;
     mutable std::unordered_map<std::string, std::string> cache_;
 };

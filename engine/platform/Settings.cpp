@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "engine/core/Log.h"
+
 namespace eng {
 
 Settings& Settings::shared() {
@@ -33,7 +35,7 @@ bool Settings::load(const std::string& path) {
         if (t.empty() || t[0] == '#') continue;
         size_t eq = t.find('=');
         if (eq == std::string::npos || trim(t.substr(0, eq)).empty()) {
-            std::fprintf(stderr, "kaloa-beach: %s:%d: not a 'key = value' line, skipped\n", path.c_str(), n);
+            eng::logWarning("kaloa-beach: %s:%d: not a 'key = value' line, skipped\n", path.c_str(), n);
             continue;
         }
         values_[trim(t.substr(0, eq))] = trim(t.substr(eq + 1));

@@ -1,12 +1,19 @@
 #include "engine/platform/Store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+
+#include "engine/core/Log.h"
 
 namespace fs = std::filesystem;
 
@@ -17,20 +24,70 @@ namespace {
 constexpr int kTypeInt = 0;
 constexpr int kTypeText = 1;
 
-// Failures that say nothing about the file's contents: never move the file aside for them.
-bool isEnvironmentFailure(int rc) {
+// Only these say something about the file's contents; every other failure is the
+// machine's (disk, permissions, a lock) and the file must stay as it is.
+bool provesNotAStore(int rc) { return (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT; }
+
+std::string errnoReason(int e) {
+    switch (e) {
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT: return "the disk is full";
+    case EACCES:
+    case EPERM: return "no permission to use it";
+    case EROFS: return "the disk is read-only";
+    case EIO: return "the disk reported a read or write error";
+    default: return std::strerror(e);
+    }
+}
+
+std::string sqliteReason(int rc, int sysErrno) {
     switch (rc & 0xff) {
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_READONLY:
-    case SQLITE_NOMEM:
-    case SQLITE_FULL:
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-        return true;
-    default:
-        return false;
+    case SQLITE_LOCKED: return "another program holds it locked";
+    case SQLITE_FULL: return "the disk is full";
+    default: break;
     }
+    if (sysErrno != 0) return errnoReason(sysErrno);
+    switch (rc & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN: return "no permission to use it";
+    case SQLITE_IOERR: return "the disk reported a read or write error";
+    default: return sqlite3_errstr(rc);
+    }
+}
+
+// What is at a store path before SQLite sees it. Read with O_NONBLOCK and checked
+// with fstat, so a FIFO or device there is refused instead of waited on; read before
+// any connection exists, so closing this descriptor cannot drop SQLite's locks.
+struct FileCheck {
+    enum Kind { Missing, Empty, Store, NotAStore, Unusable } kind;
+    std::string why;
+};
+
+FileCheck checkFile(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT) return {FileCheck::Missing, {}};
+        return {FileCheck::Unusable, errnoReason(errno)};
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return {FileCheck::Unusable, "it is not a regular file"};
+    }
+    char head[100];
+    ssize_t n;
+    do n = ::read(fd, head, sizeof head);
+    while (n < 0 && errno == EINTR);
+    const int readErrno = errno;
+    ::close(fd);
+    if (n < 0) return {FileCheck::Unusable, errnoReason(readErrno)};
+    if (n == 0) return {FileCheck::Empty, {}};  // SQLite starts such a file afresh
+    static const char magic[] = "SQLite format 3";  // 16 bytes with its NUL
+    if (n == sizeof head && std::memcmp(head, magic, sizeof magic) == 0) return {FileCheck::Store, {}};
+    return {FileCheck::NotAStore, "it is not a store file"};
 }
 
 std::string timeStamp() {
@@ -124,9 +181,10 @@ Store& Store::shared() {
 Store::~Store() { closeDb(); }
 
 void Store::closeDb() {
-    if (upsert_) sqlite3_finalize(upsert_);
-    if (delete_) sqlite3_finalize(delete_);
-    upsert_ = delete_ = nullptr;
+    for (sqlite3_stmt** st : {&upsert_, &delete_, &begin_, &commit_}) {
+        if (*st) sqlite3_finalize(*st);
+        *st = nullptr;
+    }
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
 }
@@ -134,44 +192,52 @@ void Store::closeDb() {
 void Store::close() {
     closeDb();
     values_.clear();
-    unsynced_.clear();
+    pending_.clear();
+    clearPending_ = false;
+    batchDepth_ = 0;
+    failing_ = false;
+    nextTry_ = {};
     path_.clear();
-    writeFailureReported_ = false;
-}
-
-// True when the file is missing, empty (SQLite starts such a file afresh) or
-// starts with the SQLite header. Read before any connection exists, so closing
-// this descriptor cannot drop SQLite's locks.
-bool hasSqliteHeader(const std::string& file) {
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) return !exists(file);
-    char head[100];
-    const std::size_t n = std::fread(head, 1, sizeof head, f);
-    std::fclose(f);
-    static const char magic[] = "SQLite format 3";  // 16 bytes with its NUL
-    return n == 0 || (n == sizeof head && std::memcmp(head, magic, sizeof magic) == 0);
 }
 
 Store::OpenResult Store::tryOpen(const std::string& file) {
-    const bool existed = exists(file);
-    if (existed && !hasSqliteHeader(file)) {
-        std::fprintf(stderr, "store: %s: not a store file\n", file.c_str());
-        return OpenResult::Corrupt;  // no connection opened, so the -wal stays for inspection
+    const FileCheck found = checkFile(file);
+    if (found.kind == FileCheck::NotAStore) {
+        openError_ = found.why;
+        return OpenResult::NotAStore;  // no connection opened, so the -wal stays for inspection
     }
+    if (found.kind == FileCheck::Unusable) {
+        openError_ = found.why;
+        return OpenResult::Failed;
+    }
+    for (const char* suffix : {"-wal", "-shm"}) {
+        struct stat st {};
+        if (::stat((file + suffix).c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            openError_ = std::string("its ") + suffix + " file is not a regular file";
+            return OpenResult::Failed;
+        }
+    }
+
     int rc = sqlite3_open_v2(file.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto fail = [&](int code, const char* what) {
-        std::fprintf(stderr, "store: %s: %s failed: %s\n", file.c_str(), what,
-                     db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code));
-        if (code == SQLITE_CANTOPEN) return existed ? OpenResult::Corrupt : OpenResult::Failed;
-        return isEnvironmentFailure(code) ? OpenResult::Failed : OpenResult::Corrupt;
+        const int sysErrno = db_ ? sqlite3_system_errno(db_) : 0;
+        eng::logWarning("store: %s: %s failed: %s (%s)", file.c_str(), what,
+                        db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code), sysErrno ? std::strerror(sysErrno) : "-");
+        if (provesNotAStore(code)) {
+            openError_ = "it is not a store file";
+            return OpenResult::NotAStore;
+        }
+        openError_ = sqliteReason(code, sysErrno);
+        return OpenResult::Failed;
     };
     if (rc != SQLITE_OK) return fail(rc, "open");
     sqlite3_extended_result_codes(db_, 1);
     // Until the file has proved sound, closing must not delete its -wal.
     int persistWal = 1;
     sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persistWal);
-    sqlite3_busy_timeout(db_, 2000);
+    // Opening may wait a little for another program; play never does (setBusyTimeout).
+    sqlite3_busy_timeout(db_, 500);
     if (sqlite3_db_readonly(db_, "main") == 1) return fail(SQLITE_READONLY, "open for writing");
 
     auto run = [&](const char* sql, std::string* firstText) {
@@ -191,7 +257,7 @@ Store::OpenResult Store::tryOpen(const std::string& file) {
 
     std::string mode;
     if ((rc = run("PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc, "journal_mode");
-    if (mode != "wal") std::fprintf(stderr, "store: %s: WAL unavailable, using journal mode %s\n", file.c_str(), mode.c_str());
+    if (mode != "wal") eng::logWarning("store: %s: WAL unavailable, using journal mode %s", file.c_str(), mode.c_str());
     if ((rc = run("PRAGMA synchronous=NORMAL", nullptr)) != SQLITE_OK) return fail(rc, "synchronous");
     if ((rc = run("CREATE TABLE IF NOT EXISTS kv(k TEXT PRIMARY KEY, t INTEGER NOT NULL, v) WITHOUT ROWID",
                   nullptr)) != SQLITE_OK)
@@ -199,8 +265,9 @@ Store::OpenResult Store::tryOpen(const std::string& file) {
     std::string check;
     if ((rc = run("PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc, "integrity check");
     if (check != "ok") {
-        std::fprintf(stderr, "store: %s: integrity check: %s\n", file.c_str(), check.c_str());
-        return OpenResult::Corrupt;
+        eng::logWarning("store: %s: integrity check: %s", file.c_str(), check.c_str());
+        openError_ = "it is damaged";
+        return OpenResult::NotAStore;
     }
 
     std::map<std::string, Value> loaded;
@@ -225,40 +292,49 @@ Store::OpenResult Store::tryOpen(const std::string& file) {
     sqlite3_finalize(st);
     if (rc != SQLITE_OK) return fail(rc, "load");
 
-    rc = sqlite3_prepare_v3(db_,
-                            "INSERT INTO kv(k, t, v) VALUES(?1, ?2, ?3) "
-                            "ON CONFLICT(k) DO UPDATE SET t = excluded.t, v = excluded.v",
-                            -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_prepare_v3(db_, "DELETE FROM kv WHERE k = ?1", -1, SQLITE_PREPARE_PERSISTENT, &delete_,
-                                nullptr);
+    auto prepare = [&](const char* sql, sqlite3_stmt** out) {
+        return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr);
+    };
+    rc = prepare("INSERT INTO kv(k, t, v) VALUES(?1, ?2, ?3) "
+                 "ON CONFLICT(k) DO UPDATE SET t = excluded.t, v = excluded.v",
+                 &upsert_);
+    if (rc == SQLITE_OK) rc = prepare("DELETE FROM kv WHERE k = ?1", &delete_);
+    // IMMEDIATE: a lock held elsewhere shows at BEGIN, before anything is written.
+    if (rc == SQLITE_OK) rc = prepare("BEGIN IMMEDIATE", &begin_);
+    if (rc == SQLITE_OK) rc = prepare("COMMIT", &commit_);
     if (rc != SQLITE_OK) return fail(rc, "prepare");
 
     persistWal = 0;
     sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persistWal);
+    sqlite3_busy_timeout(db_, static_cast<int>(busyTimeout_.count()));
     values_ = std::move(loaded);
     return OpenResult::Ok;
 }
 
 bool Store::open(const std::string& directory) {
     close();
+    openError_.clear();
+    movedAside_.clear();
     std::error_code ec;
     fs::create_directories(directory, ec);
     if (ec) {
-        std::fprintf(stderr, "store: cannot create %s: %s\n", directory.c_str(), ec.message().c_str());
+        openError_ = errnoReason(ec.value());
+        eng::logWarning("store: cannot create %s: %s", directory.c_str(), ec.message().c_str());
         return false;
     }
     const std::string file = (fs::path(directory) / "store.db").string();
     OpenResult r = tryOpen(file);
-    if (r == OpenResult::Corrupt) {
+    if (r == OpenResult::NotAStore) {
         closeDb();  // never rename a file with a connection open on it
-        const std::string aside = moveAside(file);
-        if (aside.empty()) {
-            std::fprintf(stderr, "store: %s is corrupt and could not be moved aside\n", file.c_str());
+        const std::string why = openError_;
+        movedAside_ = moveAside(file);
+        if (movedAside_.empty()) {
+            openError_ = why + ", and it could not be moved aside";
             r = OpenResult::Failed;
         } else {
-            std::fprintf(stderr, "store: %s was corrupt or unreadable; moved aside to %s, starting empty\n",
-                         file.c_str(), aside.c_str());
+            eng::logWarning("store: %s: %s; moved aside to %s, starting empty", file.c_str(), why.c_str(),
+                            movedAside_.c_str());
+            openError_.clear();
             r = tryOpen(file);
             if (r != OpenResult::Ok) r = OpenResult::Failed;
         }
@@ -266,49 +342,109 @@ bool Store::open(const std::string& directory) {
     if (r != OpenResult::Ok) {
         closeDb();
         values_.clear();
-        std::fprintf(stderr, "store: %s not opened; values are kept in memory only\n", file.c_str());
+        eng::logWarning("store: %s not opened (%s); the file is left as it is", file.c_str(), openError_.c_str());
         return false;
     }
+    openError_.clear();
     path_ = file;
     return true;
 }
 
-bool Store::exec(sqlite3_stmt* st) {
+void Store::setBusyTimeout(std::chrono::milliseconds wait) {
+    busyTimeout_ = wait;
+    if (db_) sqlite3_busy_timeout(db_, static_cast<int>(wait.count()));
+}
+
+void Store::setWriteStateListener(std::function<void(bool)> listener) { listener_ = std::move(listener); }
+
+bool Store::run(sqlite3_stmt* st) {
     const int rc = sqlite3_step(st);
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     return rc == SQLITE_DONE;
 }
 
-void Store::reportWriteFailure(const char* what) {
-    if (writeFailureReported_) return;
-    writeFailureReported_ = true;
-    std::fprintf(stderr, "store: %s: %s failed: %s\n", path_.c_str(), what, sqlite3_errmsg(db_));
+// Everything waiting, as one commit (a single change needs no explicit transaction).
+bool Store::writeAll() {
+    const bool single = pending_.size() == 1 && !clearPending_;
+    if (!single && !run(begin_)) return false;
+    bool ok = !clearPending_ || sqlite3_exec(db_, "DELETE FROM kv", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (const Change& c : pending_) {
+        if (!ok) break;
+        if (!c.value) {
+            sqlite3_bind_text(delete_, 1, c.key.data(), static_cast<int>(c.key.size()), SQLITE_STATIC);
+            ok = run(delete_);
+            continue;
+        }
+        sqlite3_bind_text(upsert_, 1, c.key.data(), static_cast<int>(c.key.size()), SQLITE_STATIC);
+        if (const int* i = std::get_if<int>(&*c.value)) {
+            sqlite3_bind_int(upsert_, 2, kTypeInt);
+            sqlite3_bind_int(upsert_, 3, *i);
+        } else {
+            const std::string& s = std::get<std::string>(*c.value);
+            sqlite3_bind_int(upsert_, 2, kTypeText);
+            sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+        }
+        ok = run(upsert_);
+    }
+    if (!single) {
+        if (ok) ok = run(commit_);
+        if (!ok && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return ok;
 }
 
-void Store::write(const std::string& key, const Value& v) {
-    auto it = values_.find(key);
-    const bool pending = !unsynced_.empty() && unsynced_.count(key) != 0;
-    if (it != values_.end() && it->second == v && !pending) return;  // already on disk
-    if (it == values_.end()) values_.emplace(key, v);
-    else it->second = v;
-    if (!db_) return;
+void Store::setFailing(bool failing, const char* what) {
+    if (failing == failing_) return;
+    failing_ = failing;
+    if (failing)
+        eng::logWarning("store: %s: %s failed: %s; %zu changes wait in memory", path_.c_str(), what,
+                        sqlite3_errmsg(db_), pendingCount());
+    else
+        eng::logInfo("store: %s: the waiting changes are written", path_.c_str());
+    if (listener_) listener_(failing);
+}
 
-    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (const int* i = std::get_if<int>(&v)) {
-        sqlite3_bind_int(upsert_, 2, kTypeInt);
-        sqlite3_bind_int(upsert_, 3, *i);
-    } else {
-        const std::string& s = std::get<std::string>(v);
-        sqlite3_bind_int(upsert_, 2, kTypeText);
-        sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+bool Store::flush() {
+    if (pending_.empty() && !clearPending_) return true;
+    if (batchDepth_ > 0) return true;  // written when the outermost transaction ends
+    if (!db_) {
+        pending_.clear();
+        clearPending_ = false;
+        return true;
     }
-    if (exec(upsert_)) {
-        if (pending) unsynced_.erase(key);
-    } else {
-        unsynced_.insert(key);
-        reportWriteFailure("write");
+    const auto now = std::chrono::steady_clock::now();
+    if (failing_ && now < nextTry_) return false;
+    if (writeAll()) {
+        pending_.clear();
+        clearPending_ = false;
+        setFailing(false, nullptr);
+        return true;
     }
+    nextTry_ = now + retryGap();
+    setFailing(true, "write");
+    return false;
+}
+
+bool Store::retryPending() { return flush(); }
+
+bool Store::change(const std::string& key, std::optional<Value> value) {
+    auto it = values_.find(key);
+    auto waiting = std::find_if(pending_.begin(), pending_.end(), [&](const Change& c) { return c.key == key; });
+    const bool same = value ? it != values_.end() && it->second == *value : it == values_.end();
+    if (same && waiting == pending_.end()) {
+        flush();      // the next write retries whatever waits
+        return true;  // this key is on disk already
+    }
+    if (value) {
+        if (it == values_.end()) values_.emplace(key, *value);
+        else it->second = *value;
+    } else if (it != values_.end()) {
+        values_.erase(it);
+    }
+    if (waiting != pending_.end()) pending_.erase(waiting);
+    pending_.push_back({key, std::move(value)});
+    return flush();
 }
 
 int Store::getInt(const std::string& key) const {
@@ -327,31 +463,33 @@ std::string Store::getText(const std::string& key) const {
 
 bool Store::has(const std::string& key) const { return values_.count(key) != 0; }
 
-void Store::setInt(const std::string& key, int value) { write(key, Value(value)); }
+bool Store::setInt(const std::string& key, int value) { return change(key, Value(value)); }
 
-void Store::setText(const std::string& key, const std::string& value) { write(key, Value(value)); }
+bool Store::setText(const std::string& key, const std::string& value) { return change(key, Value(value)); }
 
-void Store::remove(const std::string& key) {
-    const bool had = values_.erase(key) != 0;
-    const bool pending = !unsynced_.empty() && unsynced_.count(key) != 0;
-    if (!db_ || (!had && !pending)) return;
-    sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (exec(delete_)) {
-        if (pending) unsynced_.erase(key);
-    } else {
-        unsynced_.insert(key);
-        reportWriteFailure("delete");
-    }
+bool Store::remove(const std::string& key) { return change(key, std::nullopt); }
+
+bool Store::clear() {
+    values_.clear();
+    pending_.clear();
+    clearPending_ = true;
+    return flush();
 }
 
-void Store::clear() {
-    values_.clear();
-    if (!db_) {
-        unsynced_.clear();
-        return;
+bool Store::transaction(const std::function<void()>& fn) {
+    {
+        Batch batch(*this);
+        if (fn) fn();
     }
-    if (sqlite3_exec(db_, "DELETE FROM kv", nullptr, nullptr, nullptr) == SQLITE_OK) unsynced_.clear();
-    else reportWriteFailure("clear");
+    return batchDepth_ > 0 || pendingCount() == 0;
+}
+
+Store::Batch::Batch(Store& store) : store_(store) { ++store_.batchDepth_; }
+
+Store::Batch::~Batch() { store_.endBatch(); }
+
+void Store::endBatch() {
+    if (batchDepth_ > 0 && --batchDepth_ == 0) flush();
 }
 
 std::string Store::toJson() const {

@@ -17,26 +17,17 @@ Animation* Animation::createWithFiles(const std::vector<std::string>& files, flo
     return a;
 }
 
-Animation::~Animation() {
-    for (Texture* t : frames_) t->release();
-}
+Animation::~Animation() = default;
 
 void Animation::addSpriteFrameWithFile(const std::string& file) { addTexture(TextureCache::shared().addImage(file)); }
 
 void Animation::addTexture(Texture* tex) {
-    if (!tex) return;
-    tex->retain();
-    frames_.push_back(tex);
+    if (tex) frames_.emplace_back(tex);
 }
 
-Animate::Animate(Animation* a) : IntervalAction(a ? a->duration() : 0), animation_(a) {
-    if (animation_) animation_->retain();
-}
+Animate::Animate(Animation* a) : IntervalAction(a ? a->duration() : 0), animation_(a) {}
 
-Animate::~Animate() {
-    if (animation_) animation_->release();
-    if (original_) original_->release();
-}
+Animate::~Animate() = default;
 
 Animate* Animate::create(Animation* a) {
     auto* x = new Animate(a);
@@ -45,13 +36,9 @@ Animate* Animate::create(Animation* a) {
 }
 
 void Animate::startWithTarget(Node* target) {
-    if (original_) original_->release();
-    original_ = nullptr;
     shown_ = -1;
-    if (auto* s = dynamic_cast<Sprite*>(target); s && s->getTexture()) {
-        original_ = s->getTexture();
-        original_->retain();
-    }
+    auto* s = dynamic_cast<Sprite*>(target);
+    original_ = s ? s->getTexture() : nullptr;
     IntervalAction::startWithTarget(target);
 }
 
@@ -67,12 +54,12 @@ void Animate::update(float p) {
         shown_ = frame;
         s->setTexture(animation_->frame(static_cast<size_t>(frame)));
     }
-    if (p >= 1.f && animation_->getRestoreOriginalFrame() && original_) s->setTexture(original_);
+    if (p >= 1.f && animation_->getRestoreOriginalFrame() && original_) s->setTexture(original_.get());
 }
 
 void Animate::stop() {
     if (animation_ && animation_->getRestoreOriginalFrame() && original_)
-        if (auto* s = dynamic_cast<Sprite*>(target_)) s->setTexture(original_);
+        if (auto* s = dynamic_cast<Sprite*>(target_)) s->setTexture(original_.get());
     IntervalAction::stop();
 }
 

@@ -26,14 +26,14 @@ public:
     void setLoops(unsigned n) { loops_ = n ? n : 1; }
     unsigned getLoops() const { return loops_; }
     size_t frameCount() const { return frames_.size(); }
-    Texture* frame(size_t i) const { return frames_[i]; }
+    Texture* frame(size_t i) const { return frames_[i].get(); }
     double duration() const { return delay_ * static_cast<double>(frames_.size()) * loops_; }
 
 public:
     Animation() = default;
 
 private:
-    std::vector<Texture*> frames_;
+    std::vector<RefPtr<Texture>> frames_;
     float delay_ = 0.1f;
     bool restore_ = false;
     unsigned loops_ = 1;
@@ -48,12 +48,12 @@ public:
     void startWithTarget(Node* target) override;
     void update(float progress) override;
     void stop() override;
-    Animation* getAnimation() const { return animation_; }
+    Animation* getAnimation() const { return animation_.get(); }
 
 private:
     explicit Animate(Animation* a);
-    Animation* animation_;
-    Texture* original_ = nullptr;
+    RefPtr<Animation> animation_;
+    RefPtr<Texture> original_;
     long shown_ = -1;
 };
 

@@ -13,7 +13,6 @@ namespace eng {
 ClippingNode::ClippingNode() = default;
 
 ClippingNode::~ClippingNode() {
-    if (stencil_) stencil_->release();
     releaseTargets();
 }
 
@@ -27,8 +26,6 @@ ClippingNode* ClippingNode::create(Node* stencil) {
 
 void ClippingNode::setStencil(Node* s) {
     if (s == stencil_) return;
-    if (s) s->retain();
-    if (stencil_) stencil_->release();
     stencil_ = s;
 }
 

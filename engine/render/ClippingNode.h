@@ -16,7 +16,7 @@ public:
     ~ClippingNode() override;
 
     void setStencil(Node* stencil);
-    Node* getStencil() const { return stencil_; }
+    Node* getStencil() const { return stencil_.get(); }
     void setAlphaThreshold(float t) { threshold_ = t; }
     float getAlphaThreshold() const { return threshold_; }
     void setInverted(bool on) { inverted_ = on; }
@@ -29,7 +29,7 @@ public:
 
 private:
     void releaseTargets();
-    Node* stencil_ = nullptr;
+    RefPtr<Node> stencil_;
     float threshold_ = 1.f;
     bool inverted_ = false;
     SDL_Texture* content_ = nullptr;

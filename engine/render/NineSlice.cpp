@@ -9,9 +9,7 @@ namespace eng {
 
 NineSlice::NineSlice() { anchor_ = {0.5f, 0.5f}; }
 
-NineSlice::~NineSlice() {
-    if (texture_) texture_->release();
-}
+NineSlice::~NineSlice() = default;
 
 NineSlice* NineSlice::create(const std::string& file) {
     auto* n = makeAuto<NineSlice>();
@@ -35,8 +33,6 @@ void NineSlice::setTexture(const std::string& file) { setTexture(file.empty() ? 
 
 void NineSlice::setTexture(Texture* tex) {
     if (tex == texture_) return;
-    if (tex) tex->retain();
-    if (texture_) texture_->release();
     texture_ = tex;
     if (tex) setContentSize(tex->size());
 }
@@ -87,7 +83,7 @@ void NineSlice::draw(Renderer& r, const Affine& world, uint8_t opacity) {
             piece.tx += world.a * ox + world.c * oy;
             piece.ty += world.b * ox + world.d * oy;
             SDL_Rect src{static_cast<int>(sx[col]), static_cast<int>(sy[row]), srcW, srcH};
-            r.drawTexture(texture_->sdl(), src, {w, h}, piece, color_, opacity);
+            r.drawTexture(*texture_, src, {w, h}, piece, color_, opacity);
         }
 }
 

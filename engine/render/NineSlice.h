@@ -21,7 +21,7 @@ public:
 
     void setTexture(const std::string& file);
     void setTexture(Texture* tex);
-    Texture* getTexture() const { return texture_; }
+    Texture* getTexture() const { return texture_.get(); }
     void setCapInsets(const Rect& insets);
     const Rect& getCapInsets() const { return insets_; }
     // Picture size (the content size it had before any stretching).
@@ -34,7 +34,7 @@ public:
     NineSlice();
 
 private:
-    Texture* texture_ = nullptr;
+    RefPtr<Texture> texture_;
     Rect insets_;
     bool customInsets_ = false;
 };

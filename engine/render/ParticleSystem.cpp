@@ -86,9 +86,7 @@ std::optional<std::string> inflateGzip(const std::string& data) {
 
 ParticleSystem::ParticleSystem() = default;
 
-ParticleSystem::~ParticleSystem() {
-    if (texture_) texture_->release();
-}
+ParticleSystem::~ParticleSystem() = default;
 
 static std::optional<std::unordered_map<std::string, std::string>> parsePlist(const std::string& xml) {
     tinyxml2::XMLDocument doc;
@@ -189,7 +187,6 @@ bool ParticleSystem::load(const std::unordered_map<std::string, std::string>& d,
         }
     }
     if (!tex && !file.empty()) AssetAudit::noteMissing("picture", file);
-    if (tex) tex->retain();
     texture_ = tex;
     particles_.reserve(maxParticles_);
     return true;
@@ -304,7 +301,7 @@ void ParticleSystem::draw(Renderer& r, const Affine& world, uint8_t opacity) {
         local.ty = p.pos.y - (sn * tw / 2 + cs * th / 2);
         auto ch = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
         uint8_t o = static_cast<uint8_t>(opacity * std::clamp(p.color.a, 0.f, 1.f) + 0.5f);
-        r.drawTexture(texture_->sdl(), src, {tw, th}, world * local, Color3B{ch(p.color.r), ch(p.color.g), ch(p.color.b)},
+        r.drawTexture(*texture_, src, {tw, th}, world * local, Color3B{ch(p.color.r), ch(p.color.g), ch(p.color.b)},
                       o, blend_);
     }
 }

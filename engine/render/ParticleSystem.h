@@ -30,7 +30,7 @@ public:
     float getEmissionRate() const { return emissionRate_; }
     void setAutoRemoveOnFinish(bool on) { autoRemove_ = on; }
     bool isAutoRemoveOnFinish() const { return autoRemove_; }
-    Texture* getTexture() const { return texture_; }
+    Texture* getTexture() const { return texture_.get(); }
     BlendMode getBlendMode() const { return blend_; }
 
     void onEnter() override;
@@ -53,7 +53,7 @@ private:
     void emitOne();
 
     std::vector<Particle> particles_;
-    Texture* texture_ = nullptr;
+    RefPtr<Texture> texture_;
     BlendMode blend_ = BlendMode::Alpha;
     bool active_ = true, autoRemove_ = true;
     float elapsed_ = 0, emitCounter_ = 0;

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/Log.h"
+#include "engine/render/Texture.h"
+
 namespace eng {
 
 Renderer& Renderer::shared() {
@@ -25,13 +28,13 @@ bool Renderer::initWindow(const std::string& title, int frameW, int frameH, floa
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!window_) {
-        std::fprintf(stderr, "kaloa-beach: cannot open a window: %s\n", SDL_GetError());
+        eng::logError("cannot open a window: %s\n", SDL_GetError());
         return false;
     }
     sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!sdl_) {
-        std::fprintf(stderr, "kaloa-beach: cannot create a renderer: %s\n", SDL_GetError());
+        eng::logError("cannot create a renderer: %s\n", SDL_GetError());
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
@@ -110,6 +113,29 @@ static SDL_BlendMode toSdl(BlendMode b) {
     }
 }
 
+// Whole pixels, rounding halves up everywhere: a quad moved by whole pixels lands on the
+// same pixels moved (std::round would round -0.5 and 0.5 away from each other).
+static float toPixel(float v) { return std::floor(v + 0.5f); }
+
+void Renderer::drawTexture(const Texture& tex, const SDL_Rect& src, Size size, const Affine& world, Color3B color,
+                           uint8_t opacity, BlendMode blend) {
+    if (!tex.isTrimmed()) {
+        drawTexture(tex.sdl(), src, size, world, color, opacity, blend);
+        return;
+    }
+    if (src.w <= 0 || src.h <= 0) return;
+    const SDL_Rect& stored = tex.storedRect();
+    SDL_Rect shown;
+    if (!SDL_IntersectRect(&src, &stored, &shown)) return;
+    // Logical pixels to local units of the quad (y up from the quad's lower edge).
+    const float sx = size.width / src.w, sy = size.height / src.h;
+    Affine offset;
+    offset.tx = (shown.x - src.x) * sx;
+    offset.ty = (src.y + src.h - shown.y - shown.h) * sy;
+    const SDL_Rect inTexture{shown.x - stored.x, shown.y - stored.y, shown.w, shown.h};
+    drawTexture(tex.sdl(), inTexture, {shown.w * sx, shown.h * sy}, world * offset, color, opacity, blend);
+}
+
 void Renderer::drawTexture(SDL_Texture* tex, const SDL_Rect& src, Size size, const Affine& world, Color3B color,
                            uint8_t opacity, BlendMode blend) {
     if (!tex || opacity == 0 || size.width <= 0 || size.height <= 0) return;
@@ -119,7 +145,7 @@ void Renderer::drawTexture(SDL_Texture* tex, const SDL_Rect& src, Size size, con
         Vec2 p1 = designToPixel(world.apply({size.width, 0}));
         // Whole pixels: quads sharing an edge round it the same way, so no seam opens
         // between them (the renderer truncates, and 99.9999 would lose a column).
-        float x0 = std::round(p0.x), y0 = std::round(p0.y), x1 = std::round(p1.x), y1 = std::round(p1.y);
+        float x0 = toPixel(p0.x), y0 = toPixel(p0.y), x1 = toPixel(p1.x), y1 = toPixel(p1.y);
         SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
         SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(tex, opacity);
@@ -150,7 +176,7 @@ void Renderer::fillQuad(const Affine& world, Size size, Color4B color) {
     if (world.axisAligned() && world.a > 0 && world.d > 0) {
         Vec2 p0 = designToPixel(world.apply({0, size.height}));
         Vec2 p1 = designToPixel(world.apply({size.width, 0}));
-        float x0 = std::round(p0.x), y0 = std::round(p0.y), x1 = std::round(p1.x), y1 = std::round(p1.y);
+        float x0 = toPixel(p0.x), y0 = toPixel(p0.y), x1 = toPixel(p1.x), y1 = toPixel(p1.y);
         SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
         SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
         SDL_RenderFillRectF(sdl_, &r);

@@ -9,6 +9,8 @@ namespace eng {
 
 enum class BlendMode { Alpha, Additive, None };
 
+class Texture;
+
 // Draws in design units (origin lower left, y up) onto an SDL renderer, scaled with the
 // show-all policy: uniform scale, the rest of the surface left as black borders. This is
 // the one place where design units become pixels and back.
@@ -34,6 +36,10 @@ public:
     void endFrame();  // presents a window; nothing for headless
 
     void drawTexture(SDL_Texture* tex, const SDL_Rect& src, Size size, const Affine& world, Color3B color,
+                     uint8_t opacity, BlendMode blend = BlendMode::Alpha);
+    // `src` is a rectangle of the logical picture; of a trimmed texture only the part
+    // that holds pixels is drawn, at the place it has in the uncut picture.
+    void drawTexture(const Texture& tex, const SDL_Rect& src, Size size, const Affine& world, Color3B color,
                      uint8_t opacity, BlendMode blend = BlendMode::Alpha);
     void fillQuad(const Affine& world, Size size, Color4B color);
 

@@ -6,9 +6,7 @@ namespace eng {
 
 Sprite::Sprite() { anchor_ = {0.5f, 0.5f}; }
 
-Sprite::~Sprite() {
-    if (texture_) texture_->release();
-}
+Sprite::~Sprite() = default;
 
 Sprite* Sprite::create() { return makeAuto<Sprite>(); }
 
@@ -43,8 +41,6 @@ void Sprite::setTexture(const std::string& file) {
 
 void Sprite::setTexture(Texture* tex) {
     if (tex == texture_) return;
-    if (tex) tex->retain();
-    if (texture_) texture_->release();
     texture_ = tex;
     if (tex) setTextureRect(Rect(0, 0, tex->size().width, tex->size().height));
 }
@@ -67,7 +63,7 @@ void Sprite::draw(Renderer& r, const Affine& world, uint8_t opacity) {
     }
     BlendMode blend = blend_;
     if (blend == BlendMode::Alpha && opacity == 255 && texture_->isOpaque()) blend = BlendMode::None;
-    r.drawTexture(texture_->sdl(), src, contentSize_, w, color_, opacity, blend);
+    r.drawTexture(*texture_, src, contentSize_, w, color_, opacity, blend);
 }
 
 }  // namespace eng

@@ -20,7 +20,7 @@ public:
 
     void setTexture(const std::string& file);
     void setTexture(Texture* tex);
-    Texture* getTexture() const { return texture_; }
+    Texture* getTexture() const { return texture_.get(); }
     // Part of the texture to show (pixels, origin top left as in the file).
     void setTextureRect(const Rect& r);
     const Rect& getTextureRect() const { return rect_; }
@@ -37,7 +37,7 @@ public:
     Sprite();
 
 protected:
-    Texture* texture_ = nullptr;
+    RefPtr<Texture> texture_;
     Rect rect_;
     bool flipX_ = false, flipY_ = false;
     BlendMode blend_ = BlendMode::Alpha;

@@ -1,6 +1,7 @@
 #include "engine/services/Interstitial.h"
 
 #include "engine/core/Director.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Settings.h"
 #include "engine/services/Overlay.h"
 #include "engine/text/Label.h"
@@ -22,7 +23,7 @@ bool Interstitial::show(const std::string& adUnit) {
     if (!enabled() || isShowing()) return false;
     Size vis = Director::shared().getVisibleSize();
     auto* o = ServiceOverlay::create("interstitial", "Advertisement", Size(vis.width * 0.9f, vis.height * 0.8f));
-    auto* body = Label::createWithSystemFont("Kaloa Beach\n(" + adUnit + ")", "Arial", 44,
+    auto* body = Label::createWithSystemFont(Application::shared().identity().interstitialCaption + "\n(" + adUnit + ")", "Arial", 44,
                                              Size(vis.width * 0.8f, 0), TextHAlignment::CENTER);
     body->setTextColor({90, 90, 90, 255});
     body->setAnchorPoint({0.5f, 0.5f});

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/services/Overlay.h"
 
@@ -31,7 +32,7 @@ bool Leaderboards::open() {
     if (db_) return true;
     std::string path = path_.empty() ? FileUtils::shared().writablePath() + "leaderboards.db" : path_;
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "leaderboards: cannot open %s: %s\n", path.c_str(), db_ ? sqlite3_errmsg(db_) : "");
+        eng::logWarning("leaderboards: cannot open %s: %s\n", path.c_str(), db_ ? sqlite3_errmsg(db_) : "");
         close();
         return false;
     }
@@ -42,7 +43,7 @@ bool Leaderboards::open() {
         " last INTEGER NOT NULL, submissions INTEGER NOT NULL DEFAULT 0);";
     char* err = nullptr;
     if (sqlite3_exec(db_, schema, nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "leaderboards: %s\n", err ? err : "schema");
+        eng::logWarning("leaderboards: %s\n", err ? err : "schema");
         sqlite3_free(err);
         close();
         return false;
@@ -61,7 +62,7 @@ bool Leaderboards::submitScore(const std::string& board, long long value) {
     sqlite3_bind_text(st, 1, board.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_int64(st, 2, value);
     bool ok = sqlite3_step(st) == SQLITE_DONE;
-    if (!ok) std::fprintf(stderr, "leaderboards: cannot record %s: %s\n", board.c_str(), sqlite3_errmsg(db_));
+    if (!ok) eng::logWarning("leaderboards: cannot record %s: %s\n", board.c_str(), sqlite3_errmsg(db_));
     sqlite3_finalize(st);
     return ok;
 }

@@ -1,42 +1,17 @@
 #include "engine/text/Label.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
+#include <limits>
 
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/text/Font.h"
+#include "engine/text/LineBreak.h"
 
 namespace eng {
 
 namespace {
-
-bool isSpace(uint32_t c) { return c == ' ' || c == '\t'; }
-
-bool isCjk(uint32_t c) {
-    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
-           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) ||
-           (c >= 0x20000 && c <= 0x2FFFF);
-}
-
-// Closing punctuation and small kana never start a line.
-bool noLineStart(uint32_t c) {
-    static const uint32_t table[] = {
-        0x3001, 0x3002, 0xFF0C, 0xFF0E, 0x300D, 0x300F, 0xFF09, 0xFF01, 0xFF1F, 0x30FC, 0x2026, 0x3009,
-        0x300B, 0x3011, 0x3015, 0xFF3D, 0xFF5D, 0x301F, 0x2019, 0x201D, 0x30FB, 0xFF1A, 0xFF1B, 0x3005,
-        0x3041, 0x3043, 0x3045, 0x3047, 0x3049, 0x3063, 0x3083, 0x3085, 0x3087, 0x308E, 0x30A1, 0x30A3,
-        0x30A5, 0x30A7, 0x30A9, 0x30C3, 0x30E3, 0x30E5, 0x30E7, 0x30EE, 0x30F5, 0x30F6, 0x00BB,
-        '!', ')', ',', '.', ':', ';', '?', ']', '}', '%'};
-    return std::find(std::begin(table), std::end(table), c) != std::end(table);
-}
-
-// Opening brackets never end a line.
-bool noLineEnd(uint32_t c) {
-    static const uint32_t table[] = {0x300C, 0x300E, 0xFF08, 0x3014, 0xFF3B, 0xFF5B, 0x3008, 0x300A,
-                                     0x3010, 0x301D, 0x2018, 0x201C, 0x00AB, '(', '[', '{'};
-    return std::find(std::begin(table), std::end(table), c) != std::end(table);
-}
 
 void blitAlpha(std::vector<uint8_t>& buf, int bw, int bh, SDL_Surface* s, int x, int y) {
     if (!s) return;
@@ -93,7 +68,6 @@ Texture* textureFromAlpha(const std::vector<uint8_t>& buf, int w, int h) {
     }
     Texture* t = Texture::createFromSurface(s);
     SDL_FreeSurface(s);
-    if (t) t->retain();
     return t;
 }
 
@@ -101,10 +75,7 @@ Texture* textureFromAlpha(const std::vector<uint8_t>& buf, int w, int h) {
 
 Label::Label() { anchor_ = {0.5f, 0.5f}; }
 
-Label::~Label() {
-    if (texture_) texture_->release();
-    if (shadowTexture_) shadowTexture_->release();
-}
+Label::~Label() = default;
 
 Label* Label::create() { return makeAuto<Label>(); }
 
@@ -217,47 +188,6 @@ int Label::measure(size_t from, size_t to) const {
     return std::max(0, static_cast<int>(std::lround(w + spacing)));
 }
 
-void Label::breakParagraph(size_t from, size_t to, int maxW) {
-    if (from == to) {
-        lines_.push_back({from, to, 0});
-        return;
-    }
-    auto breakable = [&](size_t j) {  // a break before cps_[j]
-        uint32_t prev = cps_[j - 1], cur = cps_[j];
-        if (noLineStart(cur) || noLineEnd(prev)) return false;
-        if (isSpace(prev) && !isSpace(cur)) return true;
-        return isCjk(prev) || isCjk(cur);
-    };
-    size_t start = from;
-    while (start < to) {
-        size_t brk = 0;
-        size_t end = to;
-        if (maxW != INT_MAX) {
-            for (size_t i = start + 1; i <= to; ++i) {
-                size_t added = i - 1;
-                if (added > start && breakable(added)) brk = added;
-                if (isSpace(cps_[added]) || added == start) continue;  // trailing spaces hang
-                if (measure(start, i) <= maxW) continue;
-                if (brk > start) {
-                    end = brk;
-                } else {
-                    // No break opportunity: cut the word, keeping closing punctuation off the line start.
-                    size_t cut = added;
-                    while (cut > start + 1 && noLineStart(cps_[cut])) --cut;
-                    end = cut;
-                }
-                break;
-            }
-        }
-        size_t e = end;
-        while (e > start && isSpace(cps_[e - 1])) --e;
-        lines_.push_back({start, e, measure(start, e)});
-        start = end;
-        if (start < to)
-            while (start < to && isSpace(cps_[start])) ++start;
-    }
-}
-
 void Label::relayout() {
     scale_ = pixelScale();
     auto& lib = FontLibrary::shared();
@@ -276,7 +206,7 @@ void Label::relayout() {
     bool anyFallback = false;
     for (size_t i = 0; i < cps_.size(); ++i) {
         uint32_t c = cps_[i];
-        if (c < 0x20 || isSpace(c) || !main_) continue;
+        if (c < 0x20 || isLineSpace(c) || !main_) continue;
         if (TTF_GlyphIsProvided32(main_, c)) continue;
         if (fallback_ && fallback_ != main_ && TTF_GlyphIsProvided32(fallback_, c)) {
             useFallback_[i] = 1;
@@ -293,14 +223,14 @@ void Label::relayout() {
     }
 
     lines_.clear();
-    int maxW = dims_.width > 0 ? static_cast<int>(std::lround(dims_.width * scale_)) : INT_MAX;
     if (!cps_.empty()) {
-        size_t p = 0;
-        for (size_t i = 0; i <= cps_.size(); ++i)
-            if (i == cps_.size() || cps_[i] == '\n') {
-                breakParagraph(p, i, maxW);
-                p = i + 1;
-            }
+        const float maxW = dims_.width > 0 ? std::round(dims_.width * scale_) : std::numeric_limits<float>::infinity();
+        std::vector<float> advance(cps_.size(), 0.f);
+        const float spacing = kerning_ * scale_;
+        for (size_t i = 0; i < cps_.size(); ++i)
+            if (cps_[i] != '\n')
+                advance[i] = static_cast<float>(lib.measure(fontOf(i), encodeUtf8(cps_, i, i + 1))) + spacing;
+        for (const BrokenLine& l : breakLines(cps_, advance, maxW)) lines_.push_back({l.from, l.to, measure(l.from, l.to)});
     }
     int widest = 0;
     for (auto& l : lines_) widest = std::max(widest, l.width);
@@ -324,9 +254,8 @@ std::vector<std::string> Label::getLines() const {
 
 void Label::renderTexture() {
     textureDirty_ = false;
-    if (texture_) texture_->release();
-    if (shadowTexture_) shadowTexture_->release();
-    texture_ = shadowTexture_ = nullptr;
+    texture_ = nullptr;
+    shadowTexture_ = nullptr;
     if (pixelW_ <= 0 || pixelH_ <= 0 || lines_.empty() || !main_) return;
 
     std::vector<uint8_t> buf(static_cast<size_t>(pixelW_) * pixelH_, 0);
@@ -357,7 +286,7 @@ void Label::renderTexture() {
                 for (size_t k = runStart; k < i; ++k) {
                     float x = pen + static_cast<float>(lib.measure(f, encodeUtf8(cps_, runStart, k))) +
                               spacing * static_cast<float>(k - line.from);
-                    if (!isSpace(cps_[k]))
+                    if (!isLineSpace(cps_[k]))
                         blitAlpha(buf, pixelW_, pixelH_, lib.renderRun(f, encodeUtf8(cps_, k, k + 1)),
                                   static_cast<int>(std::lround(x)), y);
                 }
@@ -397,13 +326,13 @@ void Label::draw(Renderer& r, const Affine& world, uint8_t opacity) {
         s.ty += s.b * ox + s.d * oy;
         Size ss{texSize.width + 2 * pad, texSize.height + 2 * pad};
         uint8_t so = static_cast<uint8_t>((static_cast<unsigned>(opacity) * shadowColor_.a + 127) / 255);
-        r.drawTexture(shadowTexture_->sdl(), SDL_Rect{0, 0, shadowTexture_->width(), shadowTexture_->height()}, ss, s,
+        r.drawTexture(*shadowTexture_, SDL_Rect{0, 0, shadowTexture_->width(), shadowTexture_->height()}, ss, s,
                       Color3B{shadowColor_.r, shadowColor_.g, shadowColor_.b}, so);
     }
     Color3B c{static_cast<uint8_t>(textColor_.r * color_.r / 255), static_cast<uint8_t>(textColor_.g * color_.g / 255),
               static_cast<uint8_t>(textColor_.b * color_.b / 255)};
     uint8_t o = static_cast<uint8_t>((static_cast<unsigned>(opacity) * textColor_.a + 127) / 255);
-    r.drawTexture(texture_->sdl(), SDL_Rect{0, 0, texture_->width(), texture_->height()}, texSize, at, c, o);
+    r.drawTexture(*texture_, SDL_Rect{0, 0, texture_->width(), texture_->height()}, texSize, at, c, o);
 }
 
 }  // namespace eng

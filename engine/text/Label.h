@@ -83,7 +83,6 @@ private:
     float pixelScale() const;
     int measure(size_t from, size_t to) const;
     TTF_Font* fontOf(size_t i) const;
-    void breakParagraph(size_t from, size_t to, int maxWidth);
 
     std::string text_;
     std::string fontName_;
@@ -112,8 +111,8 @@ private:
     int missing_ = 0;
 
     bool textureDirty_ = true;
-    Texture* texture_ = nullptr;
-    Texture* shadowTexture_ = nullptr;
+    RefPtr<Texture> texture_;
+    RefPtr<Texture> shadowTexture_;
     int shadowPad_ = 0;
 };
 

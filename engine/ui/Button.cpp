@@ -5,14 +5,9 @@
 namespace eng::ui {
 
 namespace {
-void setPicture(NineSlice*& slot, const std::string& file) {
-    if (slot) slot->release();
-    slot = nullptr;
-    if (file.empty()) return;
-    Texture* t = TextureCache::shared().addImage(file);
-    if (!t) return;
-    slot = NineSlice::createWithTexture(t);
-    slot->retain();
+void setPicture(RefPtr<NineSlice>& slot, const std::string& file) {
+    Texture* t = file.empty() ? nullptr : TextureCache::shared().addImage(file);
+    slot = t ? NineSlice::createWithTexture(t) : nullptr;
 }
 
 bool isFontFile(const std::string& n) {
@@ -26,10 +21,7 @@ bool isFontFile(const std::string& n) {
 
 Button::Button() = default;
 
-Button::~Button() {
-    for (NineSlice* s : {normal_, pressed_, disabled_})
-        if (s) s->release();
-}
+Button::~Button() = default;
 
 Button* Button::create() { return makeAuto<Button>(); }
 
@@ -71,7 +63,7 @@ void Button::setScale9Enabled(bool on) {
 void Button::setCapInsets(const Rect& insets) {
     insets_ = insets;
     customInsets_ = true;  // also for pictures loaded later
-    for (NineSlice* s : {normal_, pressed_, disabled_})
+    for (NineSlice* s : {normal_.get(), pressed_.get(), disabled_.get()})
         if (s) s->setCapInsets(insets);
 }
 
@@ -87,7 +79,7 @@ void Button::refreshSize() {
     else if (normal_) size = normal_->getOriginalSize();
     else if (customSize_) size = requested_;
     Node::setContentSize(size);
-    for (NineSlice* s : {normal_, pressed_, disabled_})
+    for (NineSlice* s : {normal_.get(), pressed_.get(), disabled_.get()})
         if (s) s->setContentSize(scale9_ ? size : s->getOriginalSize());
     placeTitle();
 }
@@ -128,9 +120,9 @@ void Button::setTitleColor(Color3B c) {
 }
 
 NineSlice* Button::current() const {
-    if (!isEnabled() && disabled_) return disabled_;
-    if (isEnabled() && isHighlighted() && pressed_) return pressed_;
-    return normal_;
+    if (!isEnabled() && disabled_) return disabled_.get();
+    if (isEnabled() && isHighlighted() && pressed_) return pressed_.get();
+    return normal_.get();
 }
 
 void Button::onPressStateChanged() {}
@@ -163,7 +155,7 @@ void Button::draw(Renderer& r, const Affine& world, uint8_t opacity) {
             at.tx += world.a * ox + world.c * oy;
             at.ty += world.b * ox + world.d * oy;
             Texture* t = s->getTexture();
-            r.drawTexture(t->sdl(), SDL_Rect{0, 0, t->width(), t->height()}, o, at, color_, opacity);
+            r.drawTexture(*t, SDL_Rect{0, 0, t->width(), t->height()}, o, at, color_, opacity);
         }
     }
 }

@@ -52,9 +52,9 @@ private:
     void placeTitle();
     NineSlice* current() const;
 
-    NineSlice* normal_ = nullptr;
-    NineSlice* pressed_ = nullptr;
-    NineSlice* disabled_ = nullptr;
+    RefPtr<NineSlice> normal_;
+    RefPtr<NineSlice> pressed_;
+    RefPtr<NineSlice> disabled_;
     Rect insets_;
     bool customInsets_ = false;
     bool scale9_ = false;

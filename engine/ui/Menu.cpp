@@ -73,49 +73,38 @@ void MenuItemImage::activate() {
 
 Menu::Menu() {
     listener_ = TouchListener::create();
-    listener_->retain();
     listener_->swallowTouches = true;
     listener_->onTouchBegan = [this](Touch& t) {
         if (!enabled_ || !isVisibleInTree()) return false;
         MenuItemImage* item = itemAt(t.location);
         if (!item) return false;
         active_ = item;
-        active_->retain();
         active_->selected();
         return true;
     };
     listener_->onTouchMoved = [this](Touch& t) {
         MenuItemImage* item = itemAt(t.location);
-        if (item == active_) return;
-        if (active_) {
-            active_->unselected();
-            active_->release();
-        }
+        if (item == active_.get()) return;
+        if (active_) active_->unselected();
         active_ = item;
-        if (active_) {
-            active_->retain();
-            active_->selected();
-        }
+        if (active_) active_->selected();
     };
     auto finish = [this](Touch& t, bool fire) {
         RefPtr<Menu> keep(this);
-        MenuItemImage* item = active_;
+        RefPtr<MenuItemImage> item = std::move(active_);
         active_ = nullptr;
         if (!item) return;
         item->unselected();
-        if (fire && item->getParent() == this && item->isVisibleInTree() && itemAt(t.location) == item)
+        if (fire && item->getParent() == this && item->isVisibleInTree() && itemAt(t.location) == item.get())
             item->activate();
-        item->release();
     };
     listener_->onTouchEnded = [finish](Touch& t) { finish(t, true); };
     listener_->onTouchCancelled = [finish](Touch& t) { finish(t, false); };
 }
 
 Menu::~Menu() {
-    TouchDispatcher::shared().removeListener(listener_);
+    TouchDispatcher::shared().removeListener(listener_.get());
     listener_->clearCallbacks();
-    listener_->release();
-    if (active_) active_->release();
 }
 
 Menu* Menu::create() { return makeAuto<Menu>(); }
@@ -134,14 +123,13 @@ Menu* Menu::createWithArray(const std::vector<MenuItemImage*>& items) {
 
 void Menu::onEnter() {
     Node::onEnter();
-    TouchDispatcher::shared().addListenerWithSceneGraphPriority(listener_, this);
+    TouchDispatcher::shared().addListenerWithSceneGraphPriority(listener_.get(), this);
 }
 
 void Menu::onExit() {
-    TouchDispatcher::shared().removeListener(listener_);
+    TouchDispatcher::shared().removeListener(listener_.get());
     if (active_) {
         active_->unselected();
-        active_->release();
         active_ = nullptr;
     }
     Node::onExit();

@@ -68,8 +68,8 @@ public:
 
 private:
     MenuItemImage* itemAt(Vec2 world) const;
-    TouchListener* listener_ = nullptr;
-    MenuItemImage* active_ = nullptr;  // retained while a touch is on it
+    RefPtr<TouchListener> listener_;
+    RefPtr<MenuItemImage> active_;  // while a touch is on it
     bool enabled_ = true;
 };
 

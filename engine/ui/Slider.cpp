@@ -8,14 +8,9 @@
 namespace eng::ui {
 
 namespace {
-void setPicture(NineSlice*& slot, const std::string& file) {
-    if (slot) slot->release();
-    slot = nullptr;
-    if (file.empty()) return;
-    if (Texture* t = TextureCache::shared().addImage(file)) {
-        slot = NineSlice::createWithTexture(t);
-        slot->retain();
-    }
+void setPicture(RefPtr<NineSlice>& slot, const std::string& file) {
+    Texture* t = file.empty() ? nullptr : TextureCache::shared().addImage(file);
+    slot = t ? NineSlice::createWithTexture(t) : nullptr;
 }
 
 void drawPicture(Renderer& r, NineSlice* s, const Affine& world, Vec2 at, float widthFraction, Color3B c,
@@ -27,16 +22,13 @@ void drawPicture(Renderer& r, NineSlice* s, const Affine& world, Vec2 at, float 
     w.ty += world.b * at.x + world.d * at.y;
     int srcW = std::max(1, static_cast<int>(std::lround(t->width() * widthFraction)));
     Size size{t->width() * widthFraction, static_cast<float>(t->height())};
-    r.drawTexture(t->sdl(), SDL_Rect{0, 0, srcW, t->height()}, size, w, c, opacity);
+    r.drawTexture(*t, SDL_Rect{0, 0, srcW, t->height()}, size, w, c, opacity);
 }
 }  // namespace
 
 Slider::Slider() = default;
 
-Slider::~Slider() {
-    for (NineSlice* s : {bar_, progress_, ball_, ballPressed_, ballDisabled_})
-        if (s) s->release();
-}
+Slider::~Slider() = default;
 
 Slider* Slider::create() { return makeAuto<Slider>(); }
 
@@ -103,12 +95,13 @@ void Slider::onTouchAt(TouchPhase phase, Vec2 world) {
 void Slider::draw(Renderer& r, const Affine& world, uint8_t opacity) {
     float f = max_ > 0 ? static_cast<float>(percent_) / max_ : 0.f;
     float h = contentSize_.height;
-    drawPicture(r, bar_, world, {0, 0}, 1.f, color_, opacity);
+    drawPicture(r, bar_.get(), world, {0, 0}, 1.f, color_, opacity);
     if (progress_) {
         float ph = progress_->getOriginalSize().height;
-        drawPicture(r, progress_, world, {0, (h - ph) / 2}, f, color_, opacity);
+        drawPicture(r, progress_.get(), world, {0, (h - ph) / 2}, f, color_, opacity);
     }
-    NineSlice* ball = !isEnabled() && ballDisabled_ ? ballDisabled_ : (isHighlighted() && ballPressed_ ? ballPressed_ : ball_);
+    NineSlice* ball = !isEnabled() && ballDisabled_ ? ballDisabled_.get()
+                      : (isHighlighted() && ballPressed_ ? ballPressed_.get() : ball_.get());
     if (ball) {
         Size b = ball->getOriginalSize();
         drawPicture(r, ball, world, {f * contentSize_.width - b.width / 2, (h - b.height) / 2}, 1.f, color_, opacity);

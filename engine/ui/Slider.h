@@ -40,11 +40,11 @@ private:
     void emit(EventType t);
     int percentAt(Vec2 world) const;
 
-    NineSlice* bar_ = nullptr;
-    NineSlice* progress_ = nullptr;
-    NineSlice* ball_ = nullptr;
-    NineSlice* ballPressed_ = nullptr;
-    NineSlice* ballDisabled_ = nullptr;
+    RefPtr<NineSlice> bar_;
+    RefPtr<NineSlice> progress_;
+    RefPtr<NineSlice> ball_;
+    RefPtr<NineSlice> ballPressed_;
+    RefPtr<NineSlice> ballDisabled_;
     int percent_ = 0;
     int max_ = 100;
     EventCallback eventCallback_;

@@ -5,7 +5,6 @@ namespace eng::ui {
 Widget::Widget() {
     anchor_ = {0.5f, 0.5f};
     listener_ = TouchListener::create();
-    listener_->retain();
     listener_->swallowTouches = swallow_;
     listener_->onTouchBegan = [this](Touch& t) { return began(t); };
     listener_->onTouchMoved = [this](Touch& t) {
@@ -19,18 +18,17 @@ Widget::Widget() {
 }
 
 Widget::~Widget() {
-    TouchDispatcher::shared().removeListener(listener_);
+    TouchDispatcher::shared().removeListener(listener_.get());
     listener_->clearCallbacks();
-    listener_->release();
 }
 
 void Widget::onEnter() {
     Node::onEnter();
-    TouchDispatcher::shared().addListenerWithSceneGraphPriority(listener_, this);
+    TouchDispatcher::shared().addListenerWithSceneGraphPriority(listener_.get(), this);
 }
 
 void Widget::onExit() {
-    TouchDispatcher::shared().removeListener(listener_);
+    TouchDispatcher::shared().removeListener(listener_.get());
     setHighlighted(false);
     Node::onExit();
 }

@@ -41,7 +41,7 @@ private:
     void finish(Touch& t, bool cancelled);
     void emit(TouchEventType type);
 
-    TouchListener* listener_ = nullptr;
+    RefPtr<TouchListener> listener_;
     TouchCallback touchCallback_;
     bool enabled_ = true;
     bool touchEnabled_ = true;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/platform/FileUtils.h"
+#include "engine/render/PictureFile.h"
 
 namespace fs = std::filesystem;
 
@@ -61,8 +62,12 @@ std::optional<ImageInfo> imageInfo(const std::string& path) {
     auto u8 = [&](size_t i) { return static_cast<unsigned char>(d[i]); };
     auto be16 = [&](size_t i) { return (u8(i) << 8) | u8(i + 1); };
     auto be32 = [&](size_t i) { return (be16(i) << 16) | be16(i + 2); };
-    if (d.size() > 26 && d.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 && d.compare(12, 4, "IHDR") == 0)
-        return ImageInfo{"png", be32(16), be32(20), u8(25) == 6 || u8(25) == 4};
+    if (d.size() > 26 && d.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 && d.compare(12, 4, "IHDR") == 0) {
+        // A picture cut to its visible pixels measures as the uncut one.
+        const eng::PictureTrim t = eng::readPictureTrim(reinterpret_cast<const unsigned char*>(d.data()), d.size());
+        return ImageInfo{"png", t.trimmed() ? t.logicalW : be32(16), t.trimmed() ? t.logicalH : be32(20),
+                         u8(25) == 6 || u8(25) == 4};
+    }
     if (d.size() > 4 && u8(0) == 0xFF && u8(1) == 0xD8) {
         // Walk the JPEG segments up to the first start-of-frame.
         for (size_t i = 2; i + 9 < d.size();) {

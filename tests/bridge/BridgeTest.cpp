@@ -1,4 +1,4 @@
-#include "app/KelNative.h"
+#include "services/KelNative.h"
 #include "engine/platform/Bridge.h"
 #include "../audio/WavFile.h"
 #include "../net/LoopbackServer.h"
@@ -156,7 +156,7 @@ TEST(BridgeCalls, SignaturesAndArgumentsMustMatch) {
 
 TEST(BridgeCalls, UnknownMethodMakesKelNativeDoNothing) {
     Bridge& bridge = Bridge::shared();
-    bridge.unregisterStaticMethod(Bridge::kActivityClass, "showWebView", "(Ljava/lang/String;FF)V");
+    bridge.unregisterStaticMethod(Bridge::shared().activityClass(), "showWebView", "(Ljava/lang/String;FF)V");
     KelNative::showWebView("https://example.com/answer", 900.f, 120.f);
     EXPECT_FALSE(bridge.webViewState().shown);
     EXPECT_EQ(bridge.liveLocalRefs(), 0u);

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <regex>
 
-#include "content/Catalogue.h"
+#include "escape/Catalogue.h"
 #include "content/ContentCheck.h"
 
 namespace {

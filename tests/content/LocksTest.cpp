@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "Room0Fixture.h"
-#include "content/Catalogue.h"
+#include "escape/Catalogue.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/Label.h"
 

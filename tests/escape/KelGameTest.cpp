@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "content/Catalogue.h"
+#include "escape/Catalogue.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"

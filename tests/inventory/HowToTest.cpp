@@ -3,8 +3,10 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
+#include "app/ScreenList.h"
 #include "screens/KelHowTo.h"
 #include "services/Globals.h"
+#include "services/ScreenRegistry.h"
 #include "support/Harness.h"
 
 namespace {
@@ -16,16 +18,15 @@ protected:
     HeadlessApp app;
     eng::Scene* screen = nullptr;
     KelHowTo* page = nullptr;
-    std::function<eng::Scene*()> saved = KelHowTo::gameScene;
     int fresh = 0;
 
     void SetUp() override {
-        KelHowTo::gameScene = [this] {
+        ScreenRegistry::add("KelGame", [this] {
             ++fresh;
             auto* s = eng::Scene::create();
             s->addChild(eng::Layer::create());
             return s;
-        };
+        });
         screen = eng::Scene::create();
         // Something beneath that must not see the page's taps.
         auto* under = eng::ui::Button::create("_frame7.png");
@@ -43,7 +44,7 @@ protected:
     }
     void TearDown() override {
         page->release();
-        KelHowTo::gameScene = saved;
+        registerAllScreens();
         lastPageFlagForHowTo.clear();
     }
     void tapPage() { app.tap(winSize.width / 2, winSize.height / 2); }

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/PictureFile.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -20,12 +22,10 @@ struct SurfaceDeleter {
 };
 using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-// The picture as 32-bit RGBA, or null when it is missing or unreadable.
+// The picture as 32-bit RGBA at its logical size, or null when it is missing or unreadable.
 Surface load(const std::string& rel) {
     const fs::path p = fs::path(KALOA_RESOURCES_DIR) / rel;
-    Surface raw(IMG_Load(p.string().c_str()));
-    if (!raw) return nullptr;
-    return Surface(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    return Surface(eng::loadUncutPicture(p.string()));
 }
 
 bool hasAlphaChannel(const std::string& rel) {

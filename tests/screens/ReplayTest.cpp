@@ -1,41 +1,19 @@
 // The real program, headless, from the start to the title against a real server.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
-#include "ServerProcess.h"
-
-extern char** environ;
+#include "support/GameProgram.h"
+#include "support/ServerProcess.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Runs the program in `dir`; its standard error goes to dir/stderr.txt.
-int run(const std::vector<std::string>& args, const fs::path& dir) {
-    std::vector<std::string> a = args;
-    std::vector<char*> argv;
-    for (auto& s : a) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
-    const std::string errPath = (dir / "stderr.txt").string();
-    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testing_support::readAll;
+using testing_support::runProgram;
 
 TEST(Replay, StartToTitleAndConfirmation) {
     ServerProcess server("1.0.0");
@@ -45,18 +23,13 @@ TEST(Replay, StartToTitleAndConfirmation) {
     fs::create_directories(dir);
     std::ofstream(dir / "kaloa.conf") << "version_url = " << server.url("/app/kaloa/xmldata.xml") << "\n";
     const std::string replay = std::string(KALOA_SOURCE_DIR) + "/tests/screens/replays/boot_to_title.replay";
-    int status = run({KALOA_BEACH_BIN, "--headless", "--lang", "en", "--data-dir", (dir / "data").string(), "--config",
-                      (dir / "kaloa.conf").string(), "--replay", replay},
-                     dir);
+    int status = runProgram({KALOA_BEACH_BIN, "--headless", "--lang", "en", "--data-dir", (dir / "data").string(),
+                             "--config", (dir / "kaloa.conf").string(), "--replay", replay},
+                            dir);
     EXPECT_EQ(status, 0);
     for (const char* shot : {"boot.png", "title.png", "confirm.png"})
         EXPECT_GT(fs::exists(dir / shot) ? fs::file_size(dir / shot) : 0u, 1000u) << shot;
     fs::remove_all(dir);
-}
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
 struct Walk {
@@ -91,7 +64,7 @@ TEST_P(GameWalk, EveryViewIsReachedWithNothingMissing) {
                                      (dir / "data").string(), "--config", (dir / "kaloa.conf").string()};
     args.insert(args.end(), w.device.begin(), w.device.end());
     args.insert(args.end(), {"--replay", std::string(KALOA_SOURCE_DIR) + "/tests/escape/replays/" + w.replay});
-    EXPECT_EQ(run(args, dir), 0) << readAll(dir / "stderr.txt");
+    EXPECT_EQ(runProgram(args, dir), 0) << readAll(dir / "stderr.txt");
     EXPECT_EQ(readAll(dir / "stderr.txt").find("missing"), std::string::npos) << readAll(dir / "stderr.txt");
     for (const char* shot : w.shots)
         EXPECT_GT(fs::exists(dir / shot) ? fs::file_size(dir / shot) : 0u, 1000u) << shot;

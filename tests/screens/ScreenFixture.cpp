@@ -39,7 +39,7 @@ void ScreenFixture::TearDown() {
     std::filesystem::remove_all(dataDir_, ec);
 }
 
-void ScreenFixture::start() { app = std::make_unique<testing_support::HeadlessApp>(); }
+void ScreenFixture::start() { app = std::make_unique<testing_support::HeadlessApp>(device); }
 
 void ScreenFixture::setVersionUrl(const std::string& url) { eng::Settings::shared().set("version_url", url); }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/platform/Application.h"
 #include "support/Harness.h"
 
 // The game headless, with the globals a screen reads back at their start values and
@@ -25,6 +26,7 @@ protected:
 
     std::unique_ptr<testing_support::HeadlessApp> app;
     bool autoStart = true;
+    eng::DeviceProfile device;  // the profile start() uses
 
 private:
     std::filesystem::path dataDir_;

@@ -4,13 +4,12 @@
 #include <memory>
 
 #include "ScreenFixture.h"
-#include "ServerProcess.h"
+#include "support/ServerProcess.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Store.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
-#include "screens/GameStandIn.h"
 #include "screens/KelTop.h"
 #include "services/Globals.h"
 #include "services/KelD.h"
@@ -145,10 +144,6 @@ protected:
     eng::ui::Button* button(const std::string& name) {
         return dynamic_cast<eng::ui::Button*>(app->findNode(name));
     }
-    GameStandIn* standIn() {
-        auto* s = eng::Director::shared().getRunningScene();
-        return s ? dynamic_cast<GameStandIn*>(s->mainLayer()) : nullptr;
-    }
 };
 
 TEST_F(Title, ShowsTheLocalisedCaptionsAndVersion) {
@@ -218,12 +213,7 @@ TEST_F(Title, BonusButtonOnlyOnceTheGateIsOpen) {
         EXPECT_EQ(bonus->isVisible(), gate == 1);
         app->tap(0.5f * winSize.width, 0.24f * winSize.height);
         app->frames(1);
-        if (gate == 0) {
-            EXPECT_EQ(app->runningLayerClass(), "KelTop");
-        } else {
-            ASSERT_NE(standIn(), nullptr);
-            EXPECT_EQ(standIn()->kind(), GameStandIn::Kind::Bonus);
-        }
+        EXPECT_EQ(app->runningLayerClass(), gate == 1 ? "KelBonus" : "KelTop");
     }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameIdentity.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Touch.h"
@@ -27,10 +28,10 @@ std::string textsUnder(const eng::Node* n) {
 
 // A running scene whose full-screen listener counts the touches that reach it.
 struct Stage {
-    testing_support::HeadlessApp app{eng::DeviceProfile{}, false};
+    testing_support::HeadlessApp app;
     eng::Scene* scene = eng::Scene::create();
     int below = 0;
-    Stage() {
+    explicit Stage(const eng::AppIdentity& identity = gameIdentity()) : app(identity) {
         auto* layer = eng::Layer::create();
         layer->setContentSize({750, 1334});
         scene->addChild(layer);
@@ -118,6 +119,21 @@ TEST_F(LeaderboardsTest, ShowAllListsEveryBoardOverTheSceneUntilClosed) {
     EXPECT_EQ(st.below, 1);
 }
 
+TEST(AppIdentityTest, TheEngineTakesTheApplicationsNamesFromItsOptions) {
+    eng::AppIdentity id;
+    id.activityClass = "org/example/Main";
+    id.interstitialCaption = "Sample Game";
+    Stage st(id);
+    eng::Bridge& bridge = eng::Bridge::shared();
+    eng::Bridge::MethodInfo mi;
+    EXPECT_TRUE(bridge.getStaticMethodInfo(mi, "org/example/Main", "openUrl", "(Ljava/lang/String;)V"));
+    EXPECT_FALSE(bridge.getStaticMethodInfo(mi, "com/kaloabeach/game/AppActivity", "openUrl", "(Ljava/lang/String;)V"))
+        << "the methods moved, they were not copied";
+    eng::Settings::shared().set("ads", "on");
+    ASSERT_TRUE(eng::Interstitial::show("interstitial"));
+    EXPECT_NE(textsUnder(st.child("interstitial")).find("Sample Game\n(interstitial)"), std::string::npos);
+}
+
 TEST(InterstitialTest, CloseTakesTapsOnlyAfterOneSecondAndAdsOffShowsNothing) {
     Stage st;
     auto& settings = eng::Settings::shared();
@@ -144,7 +160,7 @@ struct BrowserSpy {
     std::vector<std::string> opened;
     BrowserSpy() {
         eng::Bridge::shared().registerStaticMethod(
-            eng::Bridge::kActivityClass, "openUrl", "(Ljava/lang/String;)V",
+            eng::Bridge::shared().activityClass(), "openUrl", "(Ljava/lang/String;)V",
             [this](const std::vector<eng::Bridge::Value>& a) { opened.push_back(std::get<std::string>(a[0])); });
     }
     ~BrowserSpy() {
@@ -176,7 +192,7 @@ TEST(WebViewTest, BridgeShowAndRemoveWebViewPutThePanelOverTheSceneAndTakeItAway
     eng::WebView::installBridgeHooks("Open in the browser");
     auto& b = eng::Bridge::shared();
     eng::Bridge::MethodInfo mi;
-    ASSERT_TRUE(b.getStaticMethodInfo(mi, eng::Bridge::kActivityClass, "showWebView", "(Ljava/lang/String;FF)V"));
+    ASSERT_TRUE(b.getStaticMethodInfo(mi, eng::Bridge::shared().activityClass(), "showWebView", "(Ljava/lang/String;FF)V"));
     auto url = b.newStringUTF("https://example.org/hint");
     ASSERT_TRUE(b.callStaticVoidMethod(mi, {url, 1000.f, 134.f}));
     b.deleteLocalRef(url);
@@ -189,7 +205,7 @@ TEST(WebViewTest, BridgeShowAndRemoveWebViewPutThePanelOverTheSceneAndTakeItAway
     EXPECT_FLOAT_EQ(box.size.height, 1000);
     EXPECT_EQ(spy.opened, std::vector<std::string>{"https://example.org/hint"});
 
-    ASSERT_TRUE(b.getStaticMethodInfo(mi, eng::Bridge::kActivityClass, "removeWebView", "()V"));
+    ASSERT_TRUE(b.getStaticMethodInfo(mi, eng::Bridge::shared().activityClass(), "removeWebView", "()V"));
     ASSERT_TRUE(b.callStaticVoidMethod(mi, {}));
     b.deleteLocalRef(mi.classRef);
     st.app.frames(1);

@@ -108,9 +108,9 @@ TEST(FileUtils, DefaultWritablePathFollowsXdg) {
     const char* oldXdg = getenv("XDG_DATA_HOME");
     const std::string saved = oldXdg ? oldXdg : "";
     setenv("XDG_DATA_HOME", "/xdg/data", 1);
-    EXPECT_EQ(eng::FileUtils::defaultWritablePath(), "/xdg/data/kaloa-beach");
+    EXPECT_EQ(eng::FileUtils::defaultWritablePath("kaloa-beach"), "/xdg/data/kaloa-beach");
     setenv("XDG_DATA_HOME", "relative", 1);  // not absolute: ignored
-    EXPECT_EQ(eng::FileUtils::defaultWritablePath(), std::string(getenv("HOME")) + "/.local/share/kaloa-beach");
+    EXPECT_EQ(eng::FileUtils::defaultWritablePath("kaloa-beach"), std::string(getenv("HOME")) + "/.local/share/kaloa-beach");
     if (oldXdg) setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else unsetenv("XDG_DATA_HOME");
 }

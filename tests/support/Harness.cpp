@@ -2,10 +2,14 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "app/AppDelegate.h"
+#include "app/GameIdentity.h"
 #include "app/Replay.h"
+#include "app/ScreenList.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/AssetAudit.h"
 #include "engine/platform/FileUtils.h"
@@ -26,18 +30,41 @@ public:
     }
 };
 
+// Each test process gets a data directory of its own: the working copies of the content
+// databases and the leaderboards must not be shared with other tests running at the same
+// time, nor with the player's own data.
+const std::string& privateDataDir() {
+    static const std::string dir = [] {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "kaloa-test-XXXXXX").string();
+        const char* made = mkdtemp(tmpl.data());
+        std::string path = made ? made : std::filesystem::temp_directory_path().string();
+        if (made) std::atexit([] { std::error_code ec; std::filesystem::remove_all(privateDataDir(), ec); });
+        return path;
+    }();
+    return dir;
+}
+
 }  // namespace
 
-HeadlessApp::HeadlessApp(eng::DeviceProfile device, bool withDelegate) {
+HeadlessApp::HeadlessApp(eng::DeviceProfile device, bool withDelegate)
+    : HeadlessApp(device, withDelegate, gameIdentity()) {}
+
+HeadlessApp::HeadlessApp(const eng::AppIdentity& identity) : HeadlessApp(eng::DeviceProfile{}, false, identity) {}
+
+HeadlessApp::HeadlessApp(eng::DeviceProfile device, bool withDelegate, const eng::AppIdentity& identity) {
     eng::Store::shared().close();
     eng::AssetAudit::clear();
     auto& files = eng::FileUtils::shared();
     files.clearSearchPaths();
     files.setResourceRoot(KALOA_RESOURCES_DIR);
+    files.setWritablePath(privateDataDir());
+    // Screens open each other by name, with or without the game's delegate.
+    registerAllScreens();
     if (withDelegate) delegate_ = std::make_unique<AppDelegate>();
     else delegate_ = std::make_unique<EngineOnly>();
     eng::AppOptions opts;
     opts.device = device;
+    opts.identity = identity;
     opts.headless = true;
     opts.language = "en";
     eng::setRandomSeed(1);

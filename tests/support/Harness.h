@@ -15,6 +15,8 @@ public:
     // withDelegate: run the game's launch (design resolution, search paths, first scene);
     // otherwise only the engine, with the given design size.
     explicit HeadlessApp(eng::DeviceProfile device = {}, bool withDelegate = true);
+    // The engine alone under other application names.
+    explicit HeadlessApp(const eng::AppIdentity& identity);
     ~HeadlessApp();
 
     void frames(int n);
@@ -30,6 +32,7 @@ public:
     Rgb pixelAt(float x, float y);
 
 private:
+    HeadlessApp(eng::DeviceProfile device, bool withDelegate, const eng::AppIdentity& identity);
     std::unique_ptr<eng::ApplicationDelegate> delegate_;
 };
 

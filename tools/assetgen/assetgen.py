@@ -19,6 +19,8 @@ import tempfile
 import time
 import traceback
 
+import trim
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 GEN_DIR = os.path.join(HERE, "generators")
 for _p in (HERE, GEN_DIR):
@@ -109,11 +111,13 @@ def _file_digest(path, cache):
     return d
 
 
-def job_key(job, module_text, cache, shared):
+def job_key(job, module_text, cache, shared, trim_text=None):
     h = hashlib.sha256()
     h.update(module_text)
     for s in shared:
         h.update(s)
+    if trim_text is not None:
+        h.update(b"\0trim" + trim_text)
     h.update(b"\0v" + job.version.encode())
     h.update(b"\0o" + job.output.encode())
     for p in sorted(set(os.path.abspath(i) for i in job.inputs)):
@@ -131,7 +135,7 @@ _WORKER_JOBS = {}
 
 def _run_job(args):
     """Runs in a worker process: rebuilds the generator module, then the job."""
-    gen_dir, src, out, ffmpeg, modname, output = args
+    gen_dir, src, out, ffmpeg, modname, output, trimmed = args
     ctx = Context(src, out, ffmpeg)
     # A worker loads each generator module and lists its jobs once, not per job.
     table = _WORKER_JOBS.get(modname)
@@ -153,6 +157,8 @@ def _run_job(args):
         job.build(tmp, ctx)
         if not os.path.exists(tmp):
             raise BuildError("produced no file")
+        if trimmed and trim.applies_to(output):
+            trim.trim_png(tmp)
         os.replace(tmp, final)
     except BaseException:
         if os.path.exists(tmp):
@@ -161,20 +167,41 @@ def _run_job(args):
     return output
 
 
+def default_jobs():
+    """The cores the build really gets: the affinity mask (taskset, cgroups' cpusets),
+    not the machine's count, and no more than KALOA_JOBS asks for."""
+    try:
+        n = len(os.sched_getaffinity(0))
+    except (AttributeError, OSError):
+        n = os.cpu_count() or 1
+    cap = os.environ.get("KALOA_JOBS", "")
+    if cap.isdigit() and int(cap) > 0:
+        n = min(n, int(cap))
+    return max(1, n)
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--src", required=True, help="the assets folder")
     ap.add_argument("--out", required=True, help="the Resources folder to fill")
-    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
+    ap.add_argument("--jobs", type=int, default=0,
+                    help="worker processes (default: the cores this process may run on, "
+                         "capped by KALOA_JOBS when set)")
     ap.add_argument("--only", action="append", default=[],
                     help="glob on output names (repeatable)")
     ap.add_argument("--generator", action="append", default=[],
                     help="load only this generator module (repeatable; helpers are always loaded)")
+    ap.add_argument("--only-trimmable", action="store_true",
+                    help="only the pictures the trim step applies to")
     ap.add_argument("--list", action="store_true", help="print job outputs and exit")
+    ap.add_argument("--no-trim", action="store_true",
+                    help="keep the transparent margins of pictures (to compare with the cut ones)")
     ap.add_argument("--force", action="store_true", help="ignore stamps")
     ap.add_argument("-q", "--quiet", action="store_true")
     a = ap.parse_args(argv)
 
+    if a.jobs <= 0:
+        a.jobs = default_jobs()
     src = os.path.abspath(a.src)
     out = os.path.abspath(a.out)
     gen_dir = os.path.join(HERE, "generators")
@@ -238,16 +265,21 @@ def main(argv=None):
         all_jobs = [j for j in all_jobs
                     if any(fnmatch.fnmatch(j.output, p) or fnmatch.fnmatch(os.path.basename(j.output), p)
                            for p in a.only)]
+    if a.only_trimmable:
+        all_jobs = [j for j in all_jobs if trim.applies_to(j.output)]
     if a.list:
         for j in all_jobs:
             print(j.output)
         return 0
 
+    # Only the pictures the trim step cuts depend on it (and on whether it runs).
+    with open(trim.__file__, "rb") as f:
+        trim_text = f.read() if not a.no_trim else b"off"
     cache = {}
     todo = []
     for j in all_jobs:
         try:
-            key = job_key(j, j.module_text, cache, shared)
+            key = job_key(j, j.module_text, cache, shared, trim_text if trim.applies_to(j.output) else None)
         except BuildError as e:
             print("assetgen: job %s (%s): %s" % (j.output, j.module, e), file=sys.stderr)
             return 1
@@ -260,7 +292,7 @@ def main(argv=None):
 
     failed = []
     if todo:
-        args = [(gen_dir, src, out, ffmpeg, j.module, j.output) for j, _ in todo]
+        args = [(gen_dir, src, out, ffmpeg, j.module, j.output, not a.no_trim) for j, _ in todo]
         keys = {j.output: (key, j.module) for j, key in todo}
         workers = max(1, min(a.jobs, len(todo)))
         # Slow jobs first keeps the pool busy to the end.

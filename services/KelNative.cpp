@@ -1,4 +1,4 @@
-#include "app/KelNative.h"
+#include "services/KelNative.h"
 
 #include "engine/net/MediaProbe.h"
 #include "engine/platform/Bridge.h"
@@ -23,7 +23,7 @@ void KelNative::callActivity(const char* method, const char* signature, const st
                              const float* floats, int floatCount) {
     eng::Bridge& bridge = eng::Bridge::shared();
     eng::Bridge::MethodInfo info;
-    if (!bridge.getStaticMethodInfo(info, eng::Bridge::kActivityClass, method, signature)) return;
+    if (!bridge.getStaticMethodInfo(info, bridge.activityClass(), method, signature)) return;
     std::vector<eng::Bridge::Arg> args;
     eng::Bridge::StringRef str;
     if (text) {

@@ -8,6 +8,9 @@
 // bridge does not know makes the call do nothing.
 class KelNative {
 public:
+    // The phone's activity class the game's native calls go to.
+    static constexpr const char* kActivityClass = "com/kaloabeach/game/AppActivity";
+
     static void openUrl(const std::string& url);
     // The store page opens outside the game, like any address.
     static void showReview(const std::string& url);

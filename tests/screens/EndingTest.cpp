@@ -1,0 +1,127 @@
+// The ending's timeline, its buttons and the review request it opens by itself.
+#include <gtest/gtest.h>
+
+#include "EscapeScreens.h"
+#include "engine/audio/AudioManager.h"
+#include "engine/core/Director.h"
+#include "engine/media/VideoPlayer.h"
+#include "engine/render/Sprite.h"
+#include "screens/KelAskReview.h"
+#include "screens/KelEnd.h"
+#include "services/Globals.h"
+#include "services/KelD.h"
+#include "services/KelNative.h"
+
+namespace {
+
+class Ending : public EscapeScreens {
+protected:
+    void openEnding() {
+        STAGE = 0;  // as after "continue"
+        roomID = 3;
+        dirID = 0;
+        open("KelEnd");
+    }
+    std::string music() const { return eng::AudioManager::shared().currentMusic(); }
+};
+
+TEST_F(Ending, VideoPlaysUntilTheMusicReturnsAndTheClosingScreenBegins) {
+    openEnding();
+    EXPECT_EQ(EndingFlag, 1);
+    auto* video = dynamic_cast<eng::VideoPlayer*>(layer()->getChildByName("videoPlayer"));
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->getSource(), "KaloaEnd08.mp4");
+    EXPECT_EQ(video->getLocalZOrder(), 100);
+    app->seconds(17.3);
+    EXPECT_NE(layer()->getChildByName("videoPlayer"), nullptr);
+    EXPECT_NE(music(), "KaloaBeach01_1m");
+    EXPECT_FALSE(shown("endCongratulations"));
+    app->seconds(0.3);
+    EXPECT_EQ(layer()->getChildByName("videoPlayer"), nullptr);
+    EXPECT_EQ(music(), "KaloaBeach01_1m");
+    EXPECT_TRUE(shown("endCongratulations"));
+    EXPECT_EQ(app->findNode("endPicture")->getOpacity(), 255);
+}
+
+// With STAGE 0 the dialog background used to be the last room's scenery.
+TEST_F(Ending, ReviewRequestOpensBy24AndAHalfSecondsOverTheEndingPicture) {
+    openEnding();
+    app->seconds(24.4);
+    EXPECT_EQ(countNamed("reviewPanel"), 0);
+    app->seconds(0.2);
+    ASSERT_EQ(countNamed("reviewPanel"), 1);
+    auto* back = dynamic_cast<eng::Sprite*>(app->findNode("reviewBack"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->getFileName(), "end1.jpg");
+    EXPECT_EQ(missingAssets(), "");
+}
+
+TEST_F(Ending, ReviewOpenedByThePlayerIsNotCoveredByASecondOne) {
+    openEnding();
+    app->seconds(23.0);
+    ASSERT_TRUE(tapNode("endReview"));
+    EXPECT_EQ(countNamed("reviewPanel"), 1);
+    app->seconds(2.0);
+    EXPECT_EQ(countNamed("reviewPanel"), 1);
+}
+
+TEST_F(Ending, BonusButtonTakesTapsOnlyOnceItStartsToShow) {
+    openEnding();
+    app->seconds(18.0);
+    ASSERT_NE(app->findNode("endBonus"), nullptr);
+    eng::Rect b = app->findNode("endBonus")->getWorldBoundingBox();
+    app->tap(b.midX(), b.midY());
+    app->frames(2);
+    EXPECT_EQ(opened["KelBonus"], 0);
+    app->seconds(4.6);  // 22.6 s: the fade-in has begun
+    app->tap(b.midX(), b.midY());
+    app->frames(2);
+    EXPECT_EQ(opened["KelBonus"], 1);
+}
+
+TEST_F(Ending, TitleStopsTheMusicAndTheTitleStartsItAgain) {
+    openEnding();
+    app->seconds(23.0);
+    ASSERT_EQ(music(), "KaloaBeach01_1m");
+    ASSERT_TRUE(tapNode("endTitle"));
+    EXPECT_EQ(music(), "");
+    app->seconds(1.0);
+    EXPECT_EQ(app->runningLayerClass(), "KelTop");
+    EXPECT_EQ(music(), "KaloaBeach01_1m");
+}
+
+TEST_F(Ending, LinkButtonsOpenTheirAddresses) {
+    DeveloperUrl = "https://store.example/dev";
+    openEnding();
+    app->seconds(23.0);
+    for (const char* name : {"endOtherGames", "endChatLink", "endVideoLink"}) ASSERT_TRUE(tapNode(name)) << name;
+    EXPECT_EQ(browser->opened, (std::vector<std::string>{"https://store.example/dev", KelD::webUrl("chat_account_url"),
+                                                         KelD::webUrl("video_url")}));
+    DeveloperUrl.clear();
+}
+
+class EndingOnDesktop : public Ending {
+protected:
+    void SetUp() override {
+        Ending::SetUp();
+        restartOn(eng::Platform::Other);
+    }
+};
+
+TEST_F(EndingOnDesktop, BridgePlaysTheVideoAndRemovesIt) {
+    openEnding();
+    EXPECT_EQ(layer()->getChildByName("videoPlayer"), nullptr);
+    EXPECT_TRUE(KelNative::videoState().playing);
+    EXPECT_EQ(KelNative::videoState().source, "KaloaEnd08.mp4");
+    app->seconds(17.6);
+    EXPECT_FALSE(KelNative::videoState().playing);
+    EXPECT_EQ(music(), "KaloaBeach01_1m");
+}
+
+TEST_F(EndingOnDesktop, LeavingEarlyTakesTheBridgeVideoAlong) {
+    openEnding();
+    open("KelGame");
+    EXPECT_FALSE(KelNative::videoState().playing);
+}
+
+}  // namespace
