@@ -1,5 +1,5 @@
 // Story events of rooms 1 to 3 as timelines: at(seconds from the start, step).
-#include "content/Catalogue.h"
+#include "escape/Catalogue.h"
 
 // Outside namespace catalogue, so that the timeline words are not hidden by the
 // catalogue's own (sound, open, event).

@@ -1,5 +1,5 @@
 // The locks of rooms 1 to 3, one row each. Button rectangles: spots.tsv under the lock's view.
-#include "content/Catalogue.h"
+#include "escape/Catalogue.h"
 
 namespace catalogue {
 

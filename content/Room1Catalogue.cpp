@@ -1,5 +1,5 @@
 // Close-ups of room 1 (main views 10 to 13), one entry a row. Rectangles: spots.tsv.
-#include "content/Catalogue.h"
+#include "escape/Catalogue.h"
 
 namespace catalogue {
 

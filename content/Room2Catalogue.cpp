@@ -1,6 +1,6 @@
 // Close-ups of room 2 (main view 23: the clock, the desk with the radio, the television,
 // the table with the scale), one entry a row. Rectangles: spots.tsv.
-#include "content/Catalogue.h"
+#include "escape/Catalogue.h"
 
 namespace catalogue {
 

@@ -1,5 +1,5 @@
 // Close-ups of room 3 (main view 30: the hint board and the gate). Rectangles: spots.tsv.
-#include "content/Catalogue.h"
+#include "escape/Catalogue.h"
 
 namespace catalogue {
 
