@@ -3,6 +3,8 @@
 // the bar holds exactly what the player should have, and the player is in the right room.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -101,7 +103,8 @@ protected:
     static void SetUpTestSuite() {
         ServerProcess server("1.0.0");
         ASSERT_TRUE(server.running());
-        dir_ = fs::path(KALOA_BINARY_DIR) / "test-escape-path";
+        // One folder a process: ctest runs each test of the suite in a process of its own, side by side.
+        dir_ = fs::path(KALOA_BINARY_DIR) / ("test-escape-path-" + std::to_string(getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         // Room 0 ends on the ride into the resort, where rooms 1 to 3 take over.

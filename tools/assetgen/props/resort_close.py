@@ -955,8 +955,14 @@ def clock_face(cr, b, p):
 
 
 def clock_hand(cr, b, p):
-    """One hand pointing up from the box's centre (the game turns it)."""
+    """One hand pointing up from the box's centre (the game turns it). A faint pixel in two
+    corners keeps the whole square when pictures are cut to their visible pixels, so a
+    turned hand samples exactly as drawn."""
     x, y, w, h = b
+    for px, py in ((x, y), (x + w - 1, y + h - 1)):
+        cr.rectangle(px, py, 1, 1)
+        cr.set_source_rgba(0, 0, 0, 1 / 255.0)
+        cr.fill()
     cx, cy, r = x + w / 2, y + h / 2, min(w, h) / 2
     kind = p.get("hand")
     if kind == "center":
