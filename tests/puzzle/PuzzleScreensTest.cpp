@@ -2,6 +2,7 @@
 // reset; each looked at through its screenshot when KALOA_PUZZLE_SHOTS names a folder.
 #include "PuzzleFixture.h"
 #include "engine/core/Director.h"
+#include "engine/platform/AssetAudit.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Sprite.h"
 #include "puzzle/BlxGame.h"
@@ -134,6 +135,7 @@ TEST_F(PuzzleScreens, AboutIgnoresTapsForItsFirstSecond) {
     ASSERT_TRUE(app->tapNode("aboutFrame"));
     app->frames(2);
     EXPECT_FALSE(app->findNode("BlxAbout"));
+    EXPECT_EQ(eng::AssetAudit::report(), "");
 }
 
 TEST_F(PuzzleScreens, DialogsSwallowTouchesMeantForTheScreenBelow) {
