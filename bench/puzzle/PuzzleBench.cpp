@@ -191,19 +191,29 @@ int frameBench() {
     // A full board with no move: its stage ends at once and the 100 blocks are
     // cleared one by one from 2.2 s on, 0.1 s apart (10 s of flashes and particles),
     // after the shake of all 100 at the start.
-    std::vector<double> clearMs, stillMs;
-    for (int round = 0; round < 2; ++round) {
-        const std::vector<double> c = frames(boardOf(2), 0, 12.6);
-        clearMs.insert(clearMs.end(), c.begin(), c.end());
-        const std::vector<double> s = frames(boardOf(1), 0, 12.6);
-        stillMs.insert(stillMs.end(), s.begin(), s.end());
+    // Two phases: the shake of all 100 blocks (0 to 0.4 s) and the clearing (2.2 s on).
+    const int shakeEnd = 24, clearStart = 132;
+    std::vector<double> shakeMs, clearMs, stillShakeMs, stillClearMs;
+    auto split = [&](const std::vector<double>& ms, std::vector<double>& shake, std::vector<double>& clear) {
+        shake.insert(shake.end(), ms.begin(), ms.begin() + shakeEnd);
+        clear.insert(clear.end(), ms.begin() + clearStart, ms.end());
+    };
+    for (int round = 0; round < 3; ++round) {
+        split(frames(boardOf(2), 0, 12.6), shakeMs, clearMs);
+        split(frames(boardOf(1), 0, 12.6), stillShakeMs, stillClearMs);
     }
-    const Stats c = summarise(clearMs), s = summarise(stillMs);
-    std::printf("\npuzzle frames, 1080x1920 software, update + render (%zu frames each)\n", clearMs.size());
-    std::printf("%-28s %9s %9s %9s\n", "", "mean ms", "p99 ms", "max ms");
-    std::printf("%-28s %9.2f %9.2f %9.2f\n", "100-block clear, particles", c.mean, c.p99, c.max);
-    std::printf("%-28s %9.2f %9.2f %9.2f\n", "baseline: the board still", s.mean, s.p99, s.max);
-    std::printf("ratio (mean) %.2f   ratio (p99) %.2f   frame budget 16.7 ms\n", c.mean / s.mean, c.p99 / s.p99);
+    std::printf("\npuzzle frames, 1080x1920 software, update + render (3 rounds)\n");
+    std::printf("%-34s %7s %9s %9s %9s\n", "", "frames", "mean ms", "p99 ms", "max ms");
+    auto row = [](const char* name, const std::vector<double>& ms) {
+        const Stats st = summarise(ms);
+        std::printf("%-34s %7zu %9.2f %9.2f %9.2f\n", name, ms.size(), st.mean, st.p99, st.max);
+        return st;
+    };
+    const Stats sh = row("shake of 100 blocks (0-0.4 s)", shakeMs);
+    const Stats bs = row("baseline: the board still", stillShakeMs);
+    const Stats cl = row("100-block clear, particles", clearMs);
+    const Stats bc = row("baseline: the board still", stillClearMs);
+    std::printf("ratio (mean): shake %.2f, clear %.2f   frame budget 16.7 ms\n", sh.mean / bs.mean, cl.mean / bc.mean);
     eng::Application::shared().shutdown();
     return 0;
 }
