@@ -241,7 +241,7 @@ void BlxHistory::showButton() {
         tab->setName(names[i]);
         tab->addTouchEventListener([this](eng::Ref* s, eng::ui::TouchEventType t) { touchEvent(s, t); });
         auto* caption = KelD::createLabel(KelD::localizeText(captions[i]), 0.5f * f * tw, 0.5f * f * th, 45);
-        caption->setAdditionalKerning(-7);
+        caption->setAdditionalKerning(KelD::kerningFor(caption->getString(), -7));
         tab->addChild(caption);
         tabs_->addChild(tab);
     }

@@ -5,6 +5,7 @@
 #include "engine/platform/AssetAudit.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Sprite.h"
+#include "engine/text/Label.h"
 #include "puzzle/BlxGame.h"
 #include "puzzle/BlxHowTo.h"
 #include "puzzle/PuzzleProgress.h"
@@ -85,6 +86,10 @@ TEST_F(PuzzleScreens, ResetKeepsCoinsAndHistoryAndStartsAtStageOne) {
     open("BlxSet");
     ASSERT_TRUE(app->tapNode("menuReset"));
     shot("reset");
+    // Tight letter spacing is for full-width text; English letters would run together.
+    auto* text = dynamic_cast<eng::Label*>(app->findNode("resetText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getAdditionalKerning(), 0);
     ASSERT_TRUE(app->tapNode("resetNo"));
     app->frames(2);
     EXPECT_FALSE(app->findNode("BlxConfirmReset"));
