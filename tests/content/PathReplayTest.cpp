@@ -3,10 +3,9 @@
 // the bar holds exactly what the player should have, and the player is in the right room.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 #include <map>
 #include <regex>
 #include <set>
@@ -103,8 +102,8 @@ protected:
     static void SetUpTestSuite() {
         ServerProcess server("1.0.0");
         ASSERT_TRUE(server.running());
-        // One folder a process: ctest runs each test of the suite in a process of its own, side by side.
-        dir_ = fs::path(KALOA_BINARY_DIR) / ("test-escape-path-" + std::to_string(getpid()));
+        // ctest runs each test in a process of its own, several at once.
+        dir_ = fs::path(KALOA_BINARY_DIR) / ("test-escape-path-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         // Room 0 ends on the ride into the resort, where rooms 1 to 3 take over.
@@ -155,3 +154,71 @@ TEST_F(PathReplay, NothingIsMissingAfterTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+struct HintRow {
+    int num;
+    std::string flag;
+    std::vector<std::string> cols;
+};
+
+// Stage 1 rows of the hint table with their columns by header name.
+std::vector<std::map<std::string, std::string>> hintRows() {
+    std::ifstream in(std::string(KALOA_SOURCE_DIR) + "/assets/db/hint/hint.tsv");
+    std::string line;
+    std::vector<std::string> header;
+    std::vector<std::map<std::string, std::string>> rows;
+    auto split = [](const std::string& s) {
+        std::vector<std::string> out;
+        size_t at = 0;
+        for (size_t tab; (tab = s.find('\t', at)) != std::string::npos; at = tab + 1) out.push_back(s.substr(at, tab - at));
+        out.push_back(s.substr(at));
+        return out;
+    };
+    while (std::getline(in, line)) {
+        if (header.empty()) {
+            header = split(line);
+            continue;
+        }
+        const auto cols = split(line);
+        std::map<std::string, std::string> row;
+        for (size_t i = 0; i < header.size() && i < cols.size(); ++i) row[header[i]] = cols[i];
+        if (row["stage"] == "1") rows.push_back(row);
+    }
+    return rows;
+}
+
+}  // namespace
+
+// The hint list finds the current step by the first unset flag: each of steps 1 to 10
+// must be marked solved exactly when the path finishes it, with its pictures and texts.
+TEST_F(PathReplay, EachHintRowIsSolvedByItsOwnStep) {
+    ASSERT_EQ(status_, 0);
+    const auto rows = hintRows();
+    const char* langs[] = {"ja", "en", "ko", "fr", "it", "zh_cn", "zh_tw", "ru"};
+    for (int num = 0; num < static_cast<int>(std::size(kSteps)); ++num) {
+        SCOPED_TRACE("hint row " + std::to_string(num));
+        const std::map<std::string, std::string>* row = nullptr;
+        for (const auto& r : rows)
+            if (r.at("num") == std::to_string(num)) row = &r;
+        ASSERT_NE(row, nullptr);
+        const std::string& flag = row->at("flag");
+        for (int s = 0; s < static_cast<int>(std::size(kSteps)); ++s) {
+            char name[32];
+            std::snprintf(name, sizeof name, "step%02d.json", s + 1);
+            const auto store = readStore(dir_ / name);
+            auto it = store.find(flag);
+            EXPECT_EQ(it != store.end() && it->second == "1", s >= num) << flag << " after step " << s + 1;
+        }
+        for (int h = 1; h <= 2; ++h) {
+            const std::string pic = row->at("hint" + std::to_string(h));
+            EXPECT_TRUE(fs::exists(fs::path(KALOA_RESOURCES_DIR) / "hint_Img" / (pic + ".jpg"))) << pic;
+            const std::string ring = row->at("hint" + std::to_string(h) + "_p1");
+            if (ring != "\\N") EXPECT_TRUE(fs::exists(fs::path(KALOA_RESOURCES_DIR) / "hint_Img" / (ring + ".png")));
+            for (const char* lang : langs)
+                EXPECT_FALSE(row->at("hint" + std::to_string(h) + "_" + lang).empty()) << lang;
+        }
+        EXPECT_FALSE(row->at("url").empty());
+    }
+}
