@@ -20,7 +20,8 @@ const std::vector<Entry>& room1Entries() {
         branch({If("12glass_0_Put")}, {part("12safeHeadGlass0"), spot("12safeHeadGlass0")}),
         branch({If("12glass_1_Put")}, {part("12safeHeadGlass1"), spot("12safeHeadGlass1")}),
         branch({If("12glass_2_Put")}, {part("12safeHeadGlass2"), spot("12safeHeadGlass2")}),
-        branch({If("12glass_3_Put")}, {part("12safeHeadGlass2")}),
+        // Glass 3 is drawn with glass 2's picture and has no way back out.
+        branch({If("12glass_3_Put")}, {part("12safeHeadGlass2", "12safeHeadGlass3")}),
         branch({If("12glass_4_Put")}, {part("12safeHeadGlass4"), spot("12safeHeadGlass4")}),
         branch({If("12gear_Put")}, {part("12safeHeadGear"), spot("12safeHeadGear")}),
         otherwise({spot("12safeHeadOperate")}),
