@@ -14,6 +14,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/AssetAudit.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/InstallLayout.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/Store.h"
 
@@ -74,7 +75,10 @@ int main(int argc, char** argv) {
         std::cout << eng::Store::shared().toJson() << std::endl;
         return 0;
     }
-    std::string config = opts->configFile.empty() ? exeDir() + "/kaloa.conf" : opts->configFile;
+    // Installed, the settings and Resources live under <prefix>/share; KALOA_RESOURCES still wins.
+    const std::filesystem::path data = eng::programDataDir(exeDir(), opts->app.identity.dataDirName, "kaloa.conf");
+    if (data != exeDir() && !std::getenv("KALOA_RESOURCES")) files.setResourceRoot((data / "Resources").string());
+    std::string config = opts->configFile.empty() ? (data / "kaloa.conf").string() : opts->configFile;
     if (!eng::Settings::shared().load(config)) {
         eng::logError("kaloa-beach: cannot read settings file %s\n", config.c_str());
         return 1;
