@@ -30,6 +30,7 @@ const char* commandLineHelp() {
            "  --headless           no window, no audio device, virtual clock, software rendering\n"
            "  --replay FILE        run a replay script ('-' reads standard input), then exit\n"
            "  --seed N             seed the random generators\n"
+           "  --today YYYY-MM-DD   the calendar day of the puzzle's score history (default: today)\n"
            "  --lang CODE          device language the game sees (default: the desktop's locale)\n"
            "  --dump-store         print the whole store as one JSON object and exit\n"
            "  --demo               show the engine demo scene\n";
@@ -88,6 +89,13 @@ std::optional<CommandLineOptions> parseCommandLine(int argc, char** argv, std::s
                 return std::nullopt;
             }
             o.seed = static_cast<unsigned>(n);
+        } else if (a == "--today") {
+            if (!value(v)) return std::nullopt;
+            o.today = blx::parseDate(v);
+            if (!o.today) {
+                error = "bad day '" + v + "' (a calendar day as YYYY-MM-DD)";
+                return std::nullopt;
+            }
         } else if (a == "--lang") {
             if (!value(o.app.language)) return std::nullopt;
         } else if (a == "--headless") {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/platform/Application.h"
+#include "puzzle/Today.h"
 
 struct CommandLineOptions {
     eng::AppOptions app;
@@ -10,6 +11,7 @@ struct CommandLineOptions {
     std::string configFile;  // empty: kaloa.conf next to the binary
     std::string replayFile;  // "-" reads standard input
     std::optional<unsigned> seed;
+    std::optional<blx::Date> today;  // the calendar day the score history sees
     bool dumpStore = false;
     bool demo = false;
     bool help = false;

@@ -2,6 +2,9 @@
 
 #include <cxxabi.h>
 
+#include <cerrno>
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +19,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AssetAudit.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/Store.h"
 #include "engine/render/Renderer.h"
 #include "services/ScreenRegistry.h"
@@ -28,6 +32,9 @@ struct Spec {
     int maxArgs;       // -1: the rest of the line is one text argument
     const char* usage;
 };
+
+// A day of virtual time: longer is a typo, and frame counts stay far from overflow.
+constexpr double kLongestWait = 86400;
 
 // Every verb with its argument count; texts (expect-text, store-text) take the rest of the line.
 const Spec kSpecs[] = {
@@ -49,18 +56,48 @@ const Spec kSpecs[] = {
     {"open-screen", 1, 1, "open-screen NAME"},
 };
 
+// Whole text, finite, and in range: integers fit an int, times and coordinates a float.
 bool isNumber(const std::string& s, bool integer) {
     if (s.empty()) return false;
     char* end = nullptr;
-    if (integer) std::strtol(s.c_str(), &end, 10);
-    else std::strtod(s.c_str(), &end);
-    return *end == '\0';
+    errno = 0;
+    if (integer) {
+        const long v = std::strtol(s.c_str(), &end, 10);
+        return *end == '\0' && errno != ERANGE && v >= INT_MIN && v <= INT_MAX;
+    }
+    const double v = std::strtod(s.c_str(), &end);
+    return *end == '\0' && errno != ERANGE && std::isfinite(v) && std::fabs(v) <= FLT_MAX;
 }
 
+// False unless every byte reached the file (a full disk shows only at close).
 bool writeText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
-    return static_cast<bool>(out);
+    out.close();
+    return !out.fail();
+}
+
+// A PNG that was written to its end: signature first, IEND chunk last.
+bool isCompletePng(const std::string& path) {
+    const std::optional<std::string> read = eng::FileUtils::readFile(path);  // regular files only
+    if (!read) return false;
+    const std::string& bytes = *read;
+    static const std::string signature = "\x89PNG\r\n\x1a\n";
+    static const std::string iend("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+    return bytes.size() > signature.size() + iend.size() && bytes.compare(0, signature.size(), signature) == 0 &&
+           bytes.compare(bytes.size() - iend.size(), iend.size(), iend) == 0;
+}
+
+// The opacity the node is drawn with: its own, times what cascading parents pass on.
+bool isDrawnOpaqueEnough(const eng::Node* node) {
+    std::vector<const eng::Node*> chain;
+    for (const eng::Node* n = node; n; n = n->getParent()) chain.push_back(n);
+    uint8_t passed = 255, shown = 255;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        shown = (*it)->displayedOpacity(passed);
+        passed = (*it)->isCascadeOpacityEnabled() ? shown : 255;
+    }
+    return shown > 0;
 }
 
 }  // namespace
@@ -129,9 +166,13 @@ std::optional<ReplayCommand> parseReplayLine(const std::string& raw, int lineNum
         error = "unknown key '" + c.args[0] + "'; usage: key back";
         return std::nullopt;
     }
-    if (v == "wait" && std::strtod(c.args[0].c_str(), nullptr) < 0) {
-        error = "wait needs a time of 0 or more";
-        return std::nullopt;
+    if (v == "wait" || v == "until-scene") {
+        const size_t i = v == "wait" ? 0 : 1;
+        const double t = std::strtod(c.args[i].c_str(), nullptr);
+        if (t < 0 || t > kLongestWait) {
+            error = v + " needs a time of 0 or more, at most " + std::to_string(static_cast<int>(kLongestWait)) + " s";
+            return std::nullopt;
+        }
     }
     return c;
 }
@@ -166,7 +207,8 @@ bool ReplayRunner::execute(const ReplayCommand& c, std::string& error) {
     } else if (v == "tapnode" || v == "taptag") {
         int tag = v == "taptag" ? std::atoi(c.args[0].c_str()) : 0;
         eng::Node* n = eng::frontMost(eng::Director::shared().getRunningScene(), [&](eng::Node* node) {
-            return v == "tapnode" ? node->getName() == c.args[0] : node->getTag() == tag;
+            const bool named = v == "tapnode" ? node->getName() == c.args[0] : node->getTag() == tag;
+            return named && isDrawnOpaqueEnough(node);
         });
         if (!n) {
             error = "no visible node " + std::string(v == "tapnode" ? "named '" : "with tag '") + c.args[0] + "'";
@@ -190,7 +232,7 @@ bool ReplayRunner::execute(const ReplayCommand& c, std::string& error) {
         }
     } else if (v == "shot") {
         app.renderFrame();
-        if (!eng::Renderer::shared().savePNG(c.args[0])) {
+        if (!eng::Renderer::shared().savePNG(c.args[0]) || !isCompletePng(c.args[0])) {
             error = "cannot write " + c.args[0];
             return false;
         }
@@ -206,7 +248,7 @@ bool ReplayRunner::execute(const ReplayCommand& c, std::string& error) {
         }
     } else if (v == "expect-text") {
         eng::Node* n = eng::frontMost(eng::Director::shared().getRunningScene(), [&](eng::Node* node) {
-            return node->displayedText().find(c.args[0]) != std::string::npos;
+            return node->displayedText().find(c.args[0]) != std::string::npos && isDrawnOpaqueEnough(node);
         });
         if (!n) {
             error = "no visible text '" + c.args[0] + "'";
@@ -220,10 +262,14 @@ bool ReplayRunner::execute(const ReplayCommand& c, std::string& error) {
         }
         eng::Director::shared().replaceScene(screen);
         app.stepFrame();
-    } else if (v == "store-int") {
-        eng::Store::shared().setInt(c.args[0], std::atoi(c.args[1].c_str()));
-    } else if (v == "store-text") {
-        eng::Store::shared().setText(c.args[0], c.args.size() > 1 ? c.args[1] : "");
+    } else if (v == "store-int" || v == "store-text") {
+        auto& store = eng::Store::shared();
+        const bool written = v == "store-int" ? store.setInt(c.args[0], std::atoi(c.args[1].c_str()))
+                                              : store.setText(c.args[0], c.args.size() > 1 ? c.args[1] : "");
+        if (!written) {
+            error = "store: " + c.args[0] + " did not reach the disk (it waits in memory)";
+            return false;
+        }
     }
     return true;
 }

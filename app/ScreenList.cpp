@@ -4,6 +4,11 @@
 
 #include "bonus/KelBonus.h"
 #include "escape/KelGame.h"
+#include "puzzle/BlxDialogs.h"
+#include "puzzle/BlxGame.h"
+#include "puzzle/BlxHistory.h"
+#include "puzzle/BlxHowTo.h"
+#include "puzzle/BlxSet.h"
 #include "screens/KelAnswer.h"
 #include "screens/KelAskReview.h"
 #include "screens/KelConfirmPlayFirst.h"
@@ -32,4 +37,11 @@ void registerAllScreens() {
     ScreenRegistry::add("KelBonus", [] { return KelBonus::createScene(); });
     ScreenRegistry::addOverlay("KelHowTo", [] { return KelHowTo::create(); });
     ScreenRegistry::addOverlay("KelModalCannotPlay", [] { return KelModalCannotPlay::create(); });
+    ScreenRegistry::add("BlxGame", [] { return BlxGame::createScene(); });
+    ScreenRegistry::add("BlxSet", [] { return BlxSet::createScene(); });
+    ScreenRegistry::add("BlxHistory", [] { return BlxHistory::createScene(); });
+    ScreenRegistry::addOverlay("BlxHowTo", [] { return BlxHowTo::create(); });
+    ScreenRegistry::addOverlay("BlxAbout", [] { return BlxAbout::create(); });
+    ScreenRegistry::addOverlay("BlxNoCoin", [] { return BlxNoCoin::create(); });
+    ScreenRegistry::addOverlay("BlxConfirmReset", [] { return BlxConfirmReset::create(); });
 }

@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (opts->seed) eng::setRandomSeed(*opts->seed);
+    blx::setToday(opts->today);
 
     opts->app.identity = gameIdentity();
     auto& files = eng::FileUtils::shared();
@@ -68,7 +69,10 @@ int main(int argc, char** argv) {
     files.setWritablePath(opts->dataDir.empty() ? eng::FileUtils::defaultWritablePath(opts->app.identity.dataDirName)
                                                 : opts->dataDir);
     if (!eng::Store::shared().open(files.writablePath())) {
-        eng::logError("kaloa-beach: cannot open the store in %s\n", files.writablePath().c_str());
+        // The saved game is kept as it is: what failed is the disk or the system around it.
+        eng::logError("kaloa-beach: cannot use the saved game in %s: %s. The file is left untouched; "
+                      "fix the cause and start the game again.",
+                      files.writablePath().c_str(), eng::Store::shared().openError().c_str());
         return 1;
     }
     if (opts->dumpStore) {

@@ -4,59 +4,50 @@
 
 namespace catalogue {
 
-Element part(std::string picture, std::string child) {
+namespace {
+
+Element element(Element::Kind k, std::string name, Where w) {
     Element e;
-    e.kind = Element::Kind::Part;
-    e.name = std::move(picture);
+    e.kind = k;
+    e.name = std::move(name);
+    e.where = w;
+    return e;
+}
+
+Step step(Step::Kind k, std::string a, Where w, std::string b = "", int value = 1) {
+    Step s{k, std::move(a), std::move(b), value, nullptr, w};
+    return s;
+}
+
+}  // namespace
+
+Element part(std::string picture, std::string child, Where w) {
+    Element e = element(Element::Kind::Part, std::move(picture), w);
     e.child = std::move(child);
     return e;
 }
-
-Element spot(std::string name, Box box) {
-    Element e;
-    e.kind = Element::Kind::Spot;
-    e.name = std::move(name);
-    e.box = box;
+Element spot(std::string name, Where w) { return element(Element::Kind::Spot, std::move(name), w); }
+Element item(std::string key, Where w) { return element(Element::Kind::Item, std::move(key), w); }
+Element camera(std::string name, Where w) { return element(Element::Kind::Camera, std::move(name), w); }
+Element lockPanel(std::string view, Where w) { return element(Element::Kind::Lock, std::move(view), w); }
+Element particle(std::string file, float x, float y, float scale, int z, Where w) {
+    Element e = element(Element::Kind::Particle, std::move(file), w);
+    e.at = {x, y, x, y};
+    e.scale = scale;
+    e.z = z;
     return e;
 }
-
-Element item(std::string key, Box box) {
-    Element e;
-    e.kind = Element::Kind::Item;
-    e.name = std::move(key);
-    e.box = box;
-    return e;
-}
-
-Element fire() {
-    Element e;
-    e.kind = Element::Kind::Fire;
-    return e;
-}
-
-Element backOnly() {
-    Element e;
-    e.kind = Element::Kind::BackOnly;
-    return e;
-}
-
-Element loopSound(std::string effect) {
-    Element e;
-    e.kind = Element::Kind::LoopSound;
-    e.name = std::move(effect);
-    return e;
-}
-
+Element fire() { return element(Element::Kind::Fire, "", Where::current()); }
+Element backOnly() { return element(Element::Kind::BackOnly, "", Where::current()); }
+Element loopSound(std::string effect, Where w) { return element(Element::Kind::LoopSound, std::move(effect), w); }
 Element run(std::function<void(KelGame&)> fn) {
-    Element e;
-    e.kind = Element::Kind::Run;
+    Element e = element(Element::Kind::Run, "", Where::current());
     e.run = std::move(fn);
     return e;
 }
 
 Element branch(std::vector<Test> tests, std::vector<Element> elements) {
-    Element e;
-    e.kind = Element::Kind::Group;
+    Element e = element(Element::Kind::Group, "", Where::current());
     e.tests = std::move(tests);
     e.branches = std::move(elements);
     return e;
@@ -65,45 +56,68 @@ Element branch(std::vector<Test> tests, std::vector<Element> elements) {
 Element otherwise(std::vector<Element> elements) { return branch({}, std::move(elements)); }
 
 Element firstOf(std::vector<Element> branches) {
-    Element e;
-    e.kind = Element::Kind::FirstOf;
+    Element e = element(Element::Kind::FirstOf, "", Where::current());
     e.branches = std::move(branches);
     return e;
 }
 
-Step useUp() { return {Step::Kind::UseUp, "", "", 1, nullptr}; }
-Step setFlag(std::string key, int value) { return {Step::Kind::SetFlag, std::move(key), "", value, nullptr}; }
-Step sound(std::string effect) { return {Step::Kind::Sound, std::move(effect), "", 1, nullptr}; }
-Step open(std::string entry) { return {Step::Kind::Open, std::move(entry), "", 1, nullptr}; }
-Step event(std::string name) { return {Step::Kind::Event, std::move(name), "", 1, nullptr}; }
-Step eventRoutine(std::string name) { return {Step::Kind::EventRoutine, std::move(name), "", 1, nullptr}; }
-Step dontOpen(std::string picture, std::string effect) {
-    return {Step::Kind::DontOpen, std::move(picture), std::move(effect), 1, nullptr};
+Step useUp(Where w) { return step(Step::Kind::UseUp, "", w); }
+Step setFlag(std::string key, int value, Where w) { return step(Step::Kind::SetFlag, std::move(key), w, "", value); }
+Step sound(std::string effect, Where w) { return step(Step::Kind::Sound, std::move(effect), w); }
+Step open(std::string entry, Where w) { return step(Step::Kind::Open, std::move(entry), w); }
+Step event(std::string name, Where w) { return step(Step::Kind::Event, std::move(name), w); }
+Step eventRoutine(std::string name, Where w) { return step(Step::Kind::Routine, std::move(name), w); }
+Step routine(std::string first, std::string second, Where w) {
+    return step(Step::Kind::Routine, std::move(first), w, std::move(second));
 }
-Step runStep(std::function<void(KelGame&)> fn) { return {Step::Kind::Run, "", "", 1, std::move(fn)}; }
+Step dontOpen(std::string picture, std::string effect, Where w) {
+    return step(Step::Kind::DontOpen, std::move(picture), w, std::move(effect));
+}
+Step setDials(std::string lockView, int value, Where w) {
+    return step(Step::Kind::SetDials, std::move(lockView), w, "", value);
+}
+Step waitThenOpen(float seconds, std::string entry, Where w) {
+    return step(Step::Kind::Wait, std::move(entry), w, "", static_cast<int>(seconds * 1000 + 0.5f));
+}
+Step runStep(std::function<void(KelGame&)> fn) {
+    Step s = step(Step::Kind::Run, "", Where::current());
+    s.fn = std::move(fn);
+    return s;
+}
 
-Entry view(std::vector<std::string> names, std::string picture, std::string sound, std::vector<Element> elements) {
+Entry view(std::vector<std::string> names, std::string picture, std::string sound, std::vector<Element> elements,
+           Where w) {
     Entry e;
     e.names = std::move(names);
     e.picture = std::move(picture);
     e.sound = std::move(sound);
     e.elements = std::move(elements);
+    e.where = w;
     return e;
 }
 
 Entry viewPlain(std::vector<std::string> names, std::string picture, std::string sound,
-                std::vector<Element> elements) {
-    Entry e = view(std::move(names), std::move(picture), std::move(sound), std::move(elements));
+                std::vector<Element> elements, Where w) {
+    Entry e = view(std::move(names), std::move(picture), std::move(sound), std::move(elements), w);
     e.plainOnly = true;
     return e;
 }
 
-Entry action(std::string name, std::vector<Case> cases, Outcome otherwise) {
+Entry action(std::string name, std::vector<Case> cases, Outcome otherwise, Where w) {
     Entry e;
     e.names = {std::move(name)};
     e.isAction = true;
     e.cases = std::move(cases);
     e.otherwise = std::move(otherwise);
+    e.where = w;
+    return e;
+}
+
+Entry forward(std::string event, Where w) {
+    Entry e;
+    e.names = {std::move(event)};
+    e.isForward = true;
+    e.where = w;
     return e;
 }
 
@@ -122,6 +136,15 @@ const Entry* findEntry(const std::string& name) {
     }();
     auto it = index.find(name);
     return it == index.end() ? nullptr : it->second;
+}
+
+const std::vector<CombinedFlag>& combinedFlags() {
+    static const std::vector<CombinedFlag> rows = {
+        {"_ball_14", {"_ball1", "_ball4"}},
+        {"_ball_23", {"_ball3", "_ball2"}},
+        {"23scaleAll", {"23scaleKey2", "23scaleKey1", "23scalePlier", "23scaleGlass"}},
+    };
+    return rows;
 }
 
 }  // namespace catalogue

@@ -1,7 +1,11 @@
 #pragma once
 #include <functional>
+#include <source_location>
 #include <string>
 #include <vector>
+
+#include "escape/LockTable.h"
+#include "escape/Timeline.h"
 
 class KelGame;
 
@@ -24,7 +28,20 @@ inline Test IfNone(std::vector<std::string> keys) { return {std::move(keys), fal
 struct Box {
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
-inline constexpr Box kFull{0, 0, 750, 750};
+
+// Every rectangle of the game is one row of assets/rooms/spots.tsv: the view it lies on
+// (two digits for a main view, the picture name for a close-up, the lock's view for its
+// buttons), the spot's name (or a button's tag) and the corners.
+struct SpotRect {
+    std::string view, spot;
+    Box box;
+    int line = 0;
+};
+// The rows of a spots file; a bad row is left out and reported in `problems`.
+std::vector<SpotRect> readSpots(const std::string& path, std::vector<std::string>* problems = nullptr);
+// The game's table, read once from the resources ("spots.tsv").
+const std::vector<SpotRect>& spotTable();
+const SpotRect* findSpot(const std::string& view, const std::string& spot);
 
 // One thing a view draws, under its tests (all must hold).
 struct Element {
@@ -32,6 +49,9 @@ struct Element {
         Part,      // picture `name` (.png), child name `child`
         Spot,      // touch rectangle named `name` (the entry or rule a tap runs)
         Item,      // item `name`: part "<name>.png" named "p<name>" and a spot named `name`
+        Camera,    // part "p_camera" and the camera spot `name`
+        Lock,      // the buttons, parts and labels of the lock shown by view `name`
+        Particle,  // particle file `name` at `at` with `scale`, z `z`, above the picture
         Fire,      // the looping fire of view 02
         BackOnly,  // arrows hidden, back button shown (views reached through doors)
         LoopSound, // effect `name` looping until sounds are stopped
@@ -42,10 +62,13 @@ struct Element {
     Kind kind = Kind::Part;
     std::string name;
     std::string child;
-    Box box;
+    Box at;  // a particle's point in x1, y1
+    float scale = 1;
+    int z = 0;
     std::vector<Test> tests;
     std::vector<Element> branches;
     std::function<void(KelGame&)> run;
+    std::source_location where;
 
     Element when(Test t) const {
         Element e = *this;
@@ -54,12 +77,17 @@ struct Element {
     }
 };
 
-Element part(std::string picture, std::string child = "");
-Element spot(std::string name, Box box);
-Element item(std::string key, Box box);
+using Where = std::source_location;
+Element part(std::string picture, std::string child = "", Where w = Where::current());
+// A spot's rectangle is the spot table's row for the view it is drawn on and its name.
+Element spot(std::string name, Where w = Where::current());
+Element item(std::string key, Where w = Where::current());
+Element camera(std::string name, Where w = Where::current());
+Element lockPanel(std::string view, Where w = Where::current());
+Element particle(std::string file, float x, float y, float scale, int z, Where w = Where::current());
 Element fire();
 Element backOnly();
-Element loopSound(std::string effect);
+Element loopSound(std::string effect, Where w = Where::current());
 Element run(std::function<void(KelGame&)> fn);
 // A branch of firstOf: its elements, drawn when every test holds.
 Element branch(std::vector<Test> tests, std::vector<Element> elements);
@@ -74,24 +102,30 @@ struct Step {
         Sound,         // effect `a` once
         Open,          // entry `a`
         Event,         // story event `a`
-        EventRoutine,  // story event `a`, started through the routine form
+        Routine,       // playEventRoutine(a) or playEventRoutine(a, b)
         DontOpen,      // refusal picture `a` with sound `b`
+        SetDials,      // every value of the lock shown by view `a` = value
+        Wait,          // event lock for `value` ms, then entry `a` (the lock released)
         Run,           // content code
     };
     Kind kind;
     std::string a, b;
     int value = 1;
     std::function<void(KelGame&)> fn;
+    Where where;
 };
 using Outcome = std::vector<Step>;
 
-Step useUp();
-Step setFlag(std::string key, int value = 1);
-Step sound(std::string effect);
-Step open(std::string entry);
-Step event(std::string name);
-Step eventRoutine(std::string name);
-Step dontOpen(std::string picture, std::string effect);
+Step useUp(Where w = Where::current());
+Step setFlag(std::string key, int value = 1, Where w = Where::current());
+Step sound(std::string effect, Where w = Where::current());
+Step open(std::string entry, Where w = Where::current());
+Step event(std::string name, Where w = Where::current());
+Step eventRoutine(std::string name, Where w = Where::current());
+Step routine(std::string first, std::string second = "", Where w = Where::current());
+Step dontOpen(std::string picture, std::string effect, Where w = Where::current());
+Step setDials(std::string lockView, int value, Where w = Where::current());
+Step waitThenOpen(float seconds, std::string entry, Where w = Where::current());
 Step runStep(std::function<void(KelGame&)> fn);
 
 // Selected picture name -> outcome.
@@ -112,13 +146,20 @@ struct Entry {
     bool isAction = false;
     std::vector<Case> cases;
     Outcome otherwise;
+    bool isForward = false;  // only starts the event of its own name
+    Where where;
+
+    // The picture it shows when opened under `name`.
+    const std::string& pictureFor(const std::string& name) const { return picture.empty() ? name : picture; }
 };
 
-Entry view(std::vector<std::string> names, std::string picture, std::string sound, std::vector<Element> elements);
+Entry view(std::vector<std::string> names, std::string picture, std::string sound, std::vector<Element> elements,
+           Where w = Where::current());
 // The same, with the sound only under the plain (first) name.
 Entry viewPlain(std::vector<std::string> names, std::string picture, std::string sound,
-                std::vector<Element> elements);
-Entry action(std::string name, std::vector<Case> cases, Outcome otherwise = {});
+                std::vector<Element> elements, Where w = Where::current());
+Entry action(std::string name, std::vector<Case> cases, Outcome otherwise = {}, Where w = Where::current());
+Entry forward(std::string event, Where w = Where::current());
 
 // Rows by room; Catalogue.cpp lists the rooms.
 const std::vector<Entry>& room0Entries();
@@ -162,12 +203,28 @@ struct TapRule {
 const std::vector<TapRule>& tapRules();
 const TapRule* findTapRule(const std::string& spot);
 
-// Story events by name; content fills them in as they are written.
+// Story events by name, each a timeline; tables by room, listed in Events.cpp.
 struct EventRow {
     std::string name;
-    std::function<void(KelGame&)> play;
+    ev::Timeline steps;
 };
-const std::vector<EventRow>& events();
+const std::vector<EventRow>& messageEvents();
+const std::vector<EventRow>& room0Events();
+const std::vector<const std::vector<EventRow>*>& eventTables();
 const EventRow* findEvent(const std::string& name);
+
+// Locks by room; Locks.cpp lists the rooms.
+const std::vector<locks::Lock>& room0Locks();
+const std::vector<const std::vector<locks::Lock>*>& lockTables();
+const locks::Lock* findLock(const std::string& view);
+// The lock one of whose buttons carries `tag` (its enter button included).
+const locks::Lock* findLockByTag(int tag);
+
+// Flags that follow from others: `result` = 1 once every one of `needs` is set.
+struct CombinedFlag {
+    std::string result;
+    std::vector<std::string> needs;
+};
+const std::vector<CombinedFlag>& combinedFlags();
 
 }  // namespace catalogue

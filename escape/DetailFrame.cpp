@@ -134,11 +134,11 @@ void KelGame::updateDetailViewParts(const std::string& picture, const std::strin
 }
 
 void KelGame::CheckFlags() {
-    if (KelD::Yes("_ball1") && KelD::Yes("_ball4")) KelD::setIt("_ball_14", 1);
-    if (KelD::Yes("_ball3") && KelD::Yes("_ball2")) KelD::setIt("_ball_23", 1);
-    if (KelD::Yes("23scaleKey2") && KelD::Yes("23scaleKey1") && KelD::Yes("23scalePlier") &&
-        KelD::Yes("23scaleGlass"))
-        KelD::setIt("23scaleAll", 1);
+    for (const catalogue::CombinedFlag& f : catalogue::combinedFlags()) {
+        bool all = true;
+        for (const std::string& k : f.needs) all = all && KelD::Yes(k);
+        if (all) KelD::setIt(f.result, 1);  // only ever set, never cleared
+    }
 }
 
 void KelGame::showBlackMove(float seconds) {

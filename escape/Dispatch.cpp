@@ -1,9 +1,11 @@
-// Close-ups by name: the preamble, the catalogue interpreter, the tap rules and events.
+// Close-ups by name: the preamble, the catalogue interpreter and the tap rules.
 #include "engine/core/Action.h"
 #include "engine/core/Actions.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/platform/AssetAudit.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
+#include "escape/InventoryBar.h"
 #include "escape/KelGame.h"
 #include "escape/Pictures.h"
 #include "services/KelD.h"
@@ -11,14 +13,8 @@
 
 using catalogue::Element;
 using catalogue::Step;
-using kelgame::pictureFile;
 
 namespace {
-
-// Modes of getPartsRoutine.
-constexpr int kPickUp = 2002;
-constexpr int kPhoto = 2005;
-constexpr int kGiveBack = 2006;
 
 // Cycles a sprite through numbered pictures; back on the first when stopped.
 class FrameCycle : public eng::IntervalAction {
@@ -68,6 +64,10 @@ void KelGame::makeDetailView(const std::string& name) {
 }
 
 void KelGame::runEntry(const catalogue::Entry& entry, const std::string& openedAs) {
+    if (entry.isForward) {
+        playEvent(openedAs);
+        return;
+    }
     if (entry.isAction) {
         const std::string selected = KelD::strKey("selectedParts");
         for (const catalogue::Case& c : entry.cases) {
@@ -79,9 +79,10 @@ void KelGame::runEntry(const catalogue::Entry& entry, const std::string& openedA
         runOutcome(entry.otherwise);
         return;
     }
-    AddOrUpdateBaseView(entry.picture.empty() ? openedAs : entry.picture);
+    const std::string& picture = entry.pictureFor(openedAs);
+    AddOrUpdateBaseView(picture);
     if (!entry.sound.empty() && (!entry.plainOnly || openedAs == entry.names.front())) KelD::PlaySE(entry.sound);
-    if (eng::Node* pic = GetNewDetailRoom()) buildElements(entry.elements, pic, false);
+    if (eng::Node* pic = GetNewDetailRoom()) buildElements(entry.elements, pic, false, picture);
 }
 
 void KelGame::runOutcome(const catalogue::Outcome& steps) {
@@ -96,8 +97,23 @@ void KelGame::runOutcome(const catalogue::Outcome& steps) {
             case Step::Kind::Sound: KelD::PlaySE(s.a); break;
             case Step::Kind::Open: makeDetailView(s.a); break;
             case Step::Kind::Event: playEvent(s.a); break;
-            case Step::Kind::EventRoutine: playEventRoutine(s.a); break;
+            case Step::Kind::Routine:
+                if (s.b.empty()) playEventRoutine(s.a);
+                else playEventRoutine(s.a, s.b);
+                break;
             case Step::Kind::DontOpen: PlayDontOpen(s.a, s.b); break;
+            case Step::Kind::SetDials:
+                if (const locks::Lock* lock = catalogue::findLock(s.a)) setLockValues(*lock, s.value);
+                break;
+            case Step::Kind::Wait: {
+                eventLock = 1;
+                const std::string entry = s.a;
+                after(s.value / 1000.f, [this, entry] {
+                    makeDetailView(entry);
+                    eventLock = 0;
+                });
+                break;
+            }
             case Step::Kind::Run:
                 if (s.fn) s.fn(*this);
                 break;
@@ -117,7 +133,18 @@ bool KelGame::holds(const std::vector<catalogue::Test>& tests) const {
     return true;
 }
 
-void KelGame::buildElements(const std::vector<Element>& elements, eng::Node* parent, bool onMain) {
+void KelGame::buildElements(const std::vector<Element>& elements, eng::Node* parent, bool onMain,
+                            const std::string& view) {
+    // A rectangle missing from the spot table draws no spot; the content check names it.
+    auto addSpot = [&](const std::string& name) {
+        const catalogue::SpotRect* r = catalogue::findSpot(view, name);
+        if (!r) {
+            eng::AssetAudit::noteMissing("spot", view + "/" + name);
+            return;
+        }
+        if (onMain) setBtnAtMain(r->box.x1, r->box.y1, r->box.x2, r->box.y2, name);
+        else setBtnAtDetail(r->box.x1, r->box.y1, r->box.x2, r->box.y2, name);
+    };
     for (const Element& e : elements) {
         if (!holds(e.tests)) continue;
         switch (e.kind) {
@@ -125,14 +152,26 @@ void KelGame::buildElements(const std::vector<Element>& elements, eng::Node* par
                 if (onMain) makePartsAtMain(e.name);
                 else makePartsAtDetail(e.name, e.child);
                 break;
-            case Element::Kind::Spot:
-                if (onMain) setBtnAtMain(e.box.x1, e.box.y1, e.box.x2, e.box.y2, e.name);
-                else setBtnAtDetail(e.box.x1, e.box.y1, e.box.x2, e.box.y2, e.name);
-                break;
+            case Element::Kind::Spot: addSpot(e.name); break;
             case Element::Kind::Item:
                 makePartsAtDetail(e.name, "p" + e.name);
-                setBtnAtDetail(e.box.x1, e.box.y1, e.box.x2, e.box.y2, e.name);
+                addSpot(e.name);
                 break;
+            case Element::Kind::Camera:
+                makePartsAtDetail("p_camera", "p_camera");
+                addSpot(e.name);
+                break;
+            case Element::Kind::Lock:
+                if (const locks::Lock* lock = catalogue::findLock(e.name)) buildLock(*lock);
+                break;
+            case Element::Kind::Particle: {
+                eng::ParticleSystem* p = eng::ParticleSystem::create(e.name);
+                if (!p) break;
+                p->setPosition(e.at.x1, e.at.y1);
+                p->setScale(e.scale);
+                parent->addChild(p, e.z, e.name);
+                break;
+            }
             case Element::Kind::Fire: {
                 eng::Sprite* flame = eng::Sprite::create("02_fire0.png");
                 const eng::Size c = parent->getContentSize();
@@ -150,12 +189,12 @@ void KelGame::buildElements(const std::vector<Element>& elements, eng::Node* par
             case Element::Kind::FirstOf:
                 for (const Element& b : e.branches) {
                     if (holds(b.tests)) {
-                        buildElements(b.branches, parent, onMain);
+                        buildElements(b.branches, parent, onMain, view);
                         break;
                     }
                 }
                 break;
-            case Element::Kind::Group: buildElements(e.branches, parent, onMain); break;
+            case Element::Kind::Group: buildElements(e.branches, parent, onMain, view); break;
             case Element::Kind::Run:
                 if (e.run) e.run(*this);
                 break;
@@ -174,74 +213,40 @@ void KelGame::touchEventDetail(eng::Ref* sender, eng::ui::TouchEventType type) {
     if (!applyTapRule(name)) makeDetailView(name);
 }
 
+bool KelGame::roomForItem() {
+    if (KelData::shared()->getPartsArrayCount() < InventoryBar::kSlots) return true;
+    KelD::PlaySE("error01");
+    showTextShortTime("もうこれ以上アイテムを持てないようだ。");
+    return false;
+}
+
 bool KelGame::applyTapRule(const std::string& spot) {
     using K = catalogue::TapRule::Kind;
     const catalogue::TapRule* rule = catalogue::findTapRule(spot);
     if (!rule) return false;
+    // Every rule puts an item into the bar: with the bar full nothing may change.
+    if (!roomForItem()) return true;
     KelD::Batch oneCommit;  // the item and its spot's flag
     switch (rule->kind) {
         case K::PickUp:
-            getPartsRoutine(rule->item, kPickUp);
+            getPartsRoutine(rule->item, InventoryBar::kPickUp);
             CheckFlags();
             break;
         case K::PickUpOpen:
-            getPartsRoutine(rule->item, kPickUp);
+            getPartsRoutine(rule->item, InventoryBar::kPickUp);
             makeDetailView(rule->then);
             break;
         case K::Camera:
             KelD::setIt(rule->flag, 1);
-            getPartsRoutine(rule->item, kPhoto);
+            getPartsRoutine(rule->item, InventoryBar::kPhotograph);
             if (eng::Node* pic = GetNewDetailRoom()) pic->removeChildByName(spot);
             break;
         case K::GiveBack:
             KelD::PlaySE("Put_Glass03");
-            getPartsRoutine(rule->item, kGiveBack);
+            getPartsRoutine(rule->item, InventoryBar::kReturn);
             KelD::setIt(rule->flag, 0);
             makeDetailView(rule->then);
             break;
     }
     return true;
-}
-
-void KelGame::playEvent(const std::string& name) {
-    const catalogue::EventRow* row = catalogue::findEvent(name);
-    if (row && row->play) row->play(*this);
-    else eng::AssetAudit::noteMissing("event", name);  // a story event not written yet
-}
-
-void KelGame::playEventRoutine(const std::string& view) {
-    eventLock = 1;
-    after(0.15f, [] { KelD::PlaySE("UnLockKey"); });
-    after(1.0f, [this, view] {
-        makeDetailView(view);
-        eventLock = 0;
-    });
-}
-
-void KelGame::playEventRoutine(const std::string& first, const std::string& second) {
-    eventLock = 1;
-    after(0.15f, [] { KelD::PlaySE("UnLockKey"); });
-    after(1.0f, [this, first] { makeDetailView(first); });
-    after(1.5f, [this, second] {
-        makeDetailView(second);
-        eventLock = 0;
-    });
-}
-
-void KelGame::PlayDontOpen(const std::string& picture, const std::string& effect) {
-    KelD::PlaySE(effect);
-    eng::Node* frame = detailFrame();
-    if (!frame) return;
-    eventLock = 1;
-    const std::string file = pictureFile(picture, ".jpg", ".png");
-    eng::Sprite* flash = eng::Sprite::create(file);
-    const eng::Size c = frame->getContentSize();
-    flash->setPosition(c.width / 2, c.height / 2);
-    flash->setScale(1);
-    frame->addChild(flash, 1008, file);
-    eng::RefPtr<eng::Node> held(flash);
-    after(0.1f, [this, held] {
-        held->removeFromParent();
-        eventLock = 0;
-    });
 }

@@ -46,7 +46,12 @@ public:
     int showingIndex = 100;
     int iconPitch = 104;
     float fadeTime = 0.5f;
-    // Puzzle state.
+    // Puzzle state: zero whenever a scene is made.
+    int codeValue = 0;  // the six-button lock: digits pressed so far, and how many
+    int codeCount = 0;
+    int dirDial[3] = {0, 0, 0};
+    int digitDial[21] = {};
+    int letterIndex[4] = {0, 0, 0, 0};
     int d23[3] = {0, 0, 0};  // clock hands, kept in the store
     std::string letterSet = "TTMLXEPYKWHKYA";
 
@@ -99,8 +104,21 @@ public:
     void showBlackMove(float seconds);
     void removeBlackMove(float seconds);
 
-    // Story events (content tables); an unknown name does nothing.
+    // ---- puzzles (Puzzles.cpp) ----
+    void setBtnForPass(float x, float y, float w, float h, int tag);
+    void touchEventPass(eng::Ref* sender, eng::ui::TouchEventType type);
+    void PlayPushBtn(const std::string& prefix, int index);
+    void PlayPushEnterBtn(const std::string& sound, const std::string& name);
+    // The lock's buttons, parts and labels on the open close-up.
+    void buildLock(const locks::Lock& lock);
+    // Every value of a lock set to `value` (fitting the box's button sets 3, 3, 3).
+    void setLockValues(const locks::Lock& lock, int value);
+    // The value of dial i of a lock (the digits so far for the six-button lock).
+    int lockValue(const locks::Lock& lock, int i) const;
+
+    // ---- story events (EventPlayer.cpp); an unknown name does nothing ----
     void playEvent(const std::string& name);
+    void playTimeline(const ev::Timeline& steps);
     void playEventRoutine(const std::string& view);
     void playEventRoutine(const std::string& first, const std::string& second);
     void PlayDontOpen(const std::string& picture, const std::string& effect);
@@ -123,7 +141,14 @@ private:
     void handleBack();
     void addPictureOnMain(const std::string& name, float fadeIn, float fadeOut);
     eng::ui::Button* makeSpot(const catalogue::Box& box, const std::string& name);
-    void buildElements(const std::vector<catalogue::Element>& elements, eng::Node* parent, bool onMain);
+    // `view` names the rows of the spot table the elements' rectangles are in.
+    void buildElements(const std::vector<catalogue::Element>& elements, eng::Node* parent, bool onMain,
+                       const std::string& view);
+    // Room in the bar for one more item; when full, says so and answers false.
+    bool roomForItem();
+    void runStep(const ev::Step& step);
+    void runActs(eng::Node* node, const std::vector<ev::Act>& acts);
+    int* lockSlots(const locks::Lock& lock);
     bool holds(const std::vector<catalogue::Test>& tests) const;
     void runEntry(const catalogue::Entry& entry, const std::string& openedAs);
     void runOutcome(const catalogue::Outcome& steps);

@@ -1,4 +1,6 @@
 // The main view: picture, parts, spots and the tool buttons.
+#include <cstdio>
+
 #include "engine/core/Actions.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
@@ -133,8 +135,11 @@ void KelGame::makeOrUpdateMainViewBtnAndParts() {
     if (btnBack) btnBack->setVisible(false);
     if (btnHint) btnHint->setVisible(!KelD::Yes("30gateOpen"));
 
-    if (const catalogue::MainView* v = catalogue::findMainView(roomID * 10 + dirID))
-        buildElements(v->elements, pic, true);
+    if (const catalogue::MainView* v = catalogue::findMainView(roomID * 10 + dirID)) {
+        char view[8];
+        std::snprintf(view, sizeof view, "%02d", v->number);
+        buildElements(v->elements, pic, true, view);
+    }
 }
 
 void KelGame::setBtnAtMain(float x1, float y1, float x2, float y2, const std::string& name) {

@@ -37,10 +37,9 @@ void showWriteBanner() {
     auto* banner = eng::LayerColor::create({120, 0, 0, 210}, winSize.width, height);
     banner->setName(kBannerName);
     banner->setPosition(0, safeFooter + 140);
-    eng::Label* text = KelD::createLabel(KelD::locTextFrEn(kBannerText), 24);
-    text->setPosition(winSize.width / 2, height / 2);
+    eng::Label* text =
+        KelD::addLabel(banner, KelD::locTextFrEn(kBannerText), winSize.width / 2, height / 2, winSize.width - 40, 24);
     text->setName("storeWriteBannerText");
-    banner->addChild(text);
     banner->runAction(eng::Sequence::create({eng::DelayTime::create(kBannerSeconds), eng::FadeOut::create(0.5f),
                                              eng::RemoveSelf::create()}));
     scene->addChild(banner, kBannerZ);

@@ -24,6 +24,13 @@ TEST(ReplayParse, ErrorsNameTheProblem) {
         {"taptag 1.5", "not a number"},
         {"until-scene KelTop", "missing arguments"},
         {"store-int flag x", "not a number"},
+        // Non-finite and out-of-range numbers fail instead of spinning or being cut.
+        {"until-scene KelTop nan", "not a number"},
+        {"wait inf", "not a number"},
+        {"wait 1e12", "at most 86400"},
+        {"tap 1e999 5", "not a number"},
+        {"store-int flag 99999999999", "not a number"},
+        {"taptag 4294967297", "not a number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -393,7 +393,7 @@ TEST_F(GameTest, EveryCloseUpOfTheCatalogueHasItsPicture) {
     eng::AssetAudit::clear();
     for (const auto* room : catalogue::roomTables())
         for (const catalogue::Entry& e : *room) {
-            if (e.isAction) continue;
+            if (e.isAction || e.isForward) continue;  // no picture of their own
             for (const std::string& name : e.names) {
                 start(0, 2)->makeDetailView(name);
                 EXPECT_NE(game()->GetNewDetailRoom(), nullptr) << name;

@@ -14,14 +14,17 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOOL = os.path.dirname(HERE)
-if TOOL not in sys.path:
-    sys.path.insert(0, TOOL)
+for _p in (TOOL, HERE):
+    if _p not in sys.path:
+        sys.path.insert(0, _p)
 
 from assetgen import BuildError, Job  # noqa: E402
 from draw.core import save_jpg, save_png  # noqa: E402
 from props import scene  # noqa: E402
 
 PROP_SOURCES = sorted(glob.glob(os.path.join(TOOL, "props", "*.py")))
+# Items laid into close-ups are drawn by the item generator from the item table.
+ITEM_SOURCES = [os.path.join(HERE, "items_draw.py")]
 
 
 def jobs(ctx):
@@ -45,13 +48,19 @@ def jobs(ctx):
                 save_jpg(surf, out_path, ctx.ffmpeg, 3)
             else:
                 save_png(surf, out_path)
-        job = Job(output=name, inputs=[path] + PROP_SOURCES, build=build, version=key)
+        inputs = [path, ctx.path("rooms", "spots.tsv"), ctx.path("items", "items.json")] + PROP_SOURCES + ITEM_SOURCES
+        job = Job(output=name, inputs=inputs, build=build, version=key)
         job.cost = 4 if name.endswith(".jpg") else 2
         res.append(job)
     return res
 
 
 # ------------------------------------------------------------ spot contact sheet
+
+def spot_view(picture):
+    """The spot table's view of a main picture: "room/main/13-0.jpg" -> "13"."""
+    return os.path.basename(picture)[:2]
+
 
 def spot_sheet(src, out, scale=0.34):
     import math
@@ -62,6 +71,7 @@ def spot_sheet(src, out, scale=0.34):
 
     views = scene.load_views(src)
     outs = scene.outputs(src)
+    spot_table = scene.spot_table(src)
     parts = {n: e for n, (v, k, e) in outs.items() if k == "parts"}
     cells = []
     for name, (vname, kind, entry) in sorted(outs.items()):
@@ -98,8 +108,7 @@ def spot_sheet(src, out, scale=0.34):
         cr.rectangle(0, h - hidden, w, hidden)
         cr.set_source_rgba(0, 0, 0, 0.45)
         cr.fill()
-        for sp in entry.get("spots", view.get("spots", [])):
-            sname, x1, y1, x2, y2 = sp
+        for sname, (x1, y1, x2, y2) in sorted(spot_table.get(spot_view(name), {}).items()):
             cr.rectangle(x1 + 3, oy - y2 + 3, x2 - x1 - 6, y2 - y1 - 6)
             cr.set_source_rgba(1, 0.15, 0.35, 0.95)
             cr.set_line_width(6)

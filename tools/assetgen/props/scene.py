@@ -11,7 +11,10 @@ import os
 import cairo
 
 from draw.core import add_grain, canvas
+from props.beach_close import PROPS as BEACH_CLOSE_PROPS
 from props.room import BACKDROPS, PROPS, Box
+
+PROPS = {**PROPS, **BEACH_CLOSE_PROPS}
 
 FRAMES = {
     # size, cairo row of the frame's y = 0
@@ -25,6 +28,7 @@ class SceneError(ValueError):
 
 
 def load_views(src):
+    spot_table(src)
     views = {}
     for path in sorted(glob.glob(os.path.join(src, "rooms", "*.json"))):
         with open(path, encoding="utf-8") as f:
@@ -42,7 +46,29 @@ def frame_of(view):
     return FRAMES[f]
 
 
+_SPOTS = {}
+
+
+def spot_table(src):
+    """{view: {spot: corners}} of assets/rooms/spots.tsv, the one copy of every rectangle."""
+    if src not in _SPOTS:
+        from rooms_spots import spots_by_view
+        _SPOTS[src] = spots_by_view(src)
+    return _SPOTS[src]
+
+
 def box_of(at, oy):
+    if isinstance(at, str):
+        # "spot:VIEW/NAME": the rectangle of that spot, so a drawn object and its spot agree.
+        if not at.startswith("spot:") or "/" not in at:
+            raise SceneError("bad box %r" % at)
+        view, name = at[5:].split("/", 1)
+        if not _SPOTS:
+            raise SceneError("no spot table loaded for %r" % at)
+        table = next(iter(_SPOTS.values()))
+        if name not in table.get(view, {}):
+            raise SceneError("%s: no such spot in spots.tsv" % at)
+        at = table[view][name]
     x1, y1, x2, y2 = at
     if x2 <= x1 or y2 <= y1:
         raise SceneError("empty box %r" % (at,))
