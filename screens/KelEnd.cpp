@@ -110,7 +110,10 @@ void KelEnd::ShowTrueEnd() {
     congrats->setName("endCongratulations");
     congrats->setScale(0);
     congrats->setOpacity(0);
-    congrats->runAction(eng::Spawn::create({eng::FadeTo::create(3.0, 255), eng::ScaleTo::create(3.0, 1.0f),
+    // The cursive face runs wider than the screen at 130; it settles at the screen's width.
+    const float width = congrats->getContentSize().width;
+    const float settle = width > 0.96f * w ? 0.96f * w / width : 1.0f;
+    congrats->runAction(eng::Spawn::create({eng::FadeTo::create(3.0, 255), eng::ScaleTo::create(3.0, settle),
                                             eng::MoveTo::create(3.0, {0.5f * w, 0.78f * h - safeHeader})}));
     addChild(congrats, 3);
 

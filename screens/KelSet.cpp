@@ -1,6 +1,10 @@
 #include "screens/KelSet.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <sstream>
+#include <string>
 
 #include "engine/core/Director.h"
 #include "engine/core/Transition.h"
@@ -31,6 +35,20 @@ const GridEntry kGrid[] = {
     {KelSet::kOther, "Other", 2, 1},        {KelSet::kLanguage, "Language", 1, 2},
     {KelSet::kLine, "LINE", 2, 2},
 };
+
+// Wraps the caption at `width`; a word longer than the width (long in some languages)
+// makes the whole caption smaller rather than breaking inside the word.
+void fitWords(eng::Label* label, float size, float width) {
+    std::istringstream words(label->getString());
+    std::string word;
+    float widest = 0;
+    while (words >> word) {
+        eng::Label* probe = KelD::createLabel(word, size);
+        widest = std::max(widest, probe->getContentSize().width);
+    }
+    if (widest > width) label->setFontSize(std::floor(size * width / widest));
+    label->setWidth(width);
+}
 
 }  // namespace
 
@@ -76,7 +94,7 @@ bool KelSet::init() {
         listen(b);
         eng::Label* caption = KelD::createLabel(KelD::locTextFrEn(e.word), 30);
         caption->setPosition(105, 0.22f * m.buttonHeight);
-        caption->setWidth(189);
+        fitWords(caption, 30, 189);
         b->addChild(caption);
         auto* icon = eng::Sprite::create(std::string(e.word) + ".png");
         icon->setPosition(105, 0.6f * m.buttonHeight);

@@ -30,12 +30,13 @@ ByteRange parseByteRange(const std::string& header, std::uint64_t size) {
     ByteRange refuse;
     refuse.kind = ByteRange::Kind::Unsatisfiable;
 
+    // A unit other than bytes is ignored, as clients expect of any server.
     const std::string unit = "bytes=";
-    if (header.size() < unit.size()) return refuse;
+    if (header.size() < unit.size()) return r;
     for (size_t i = 0; i < unit.size(); ++i) {
         char c = header[i];
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        if (c != unit[i]) return refuse;
+        if (c != unit[i]) return r;
     }
     size_t b = unit.size(), e = header.size();
     while (b < e && (header[b] == ' ' || header[b] == '\t')) ++b;

@@ -1,7 +1,6 @@
 #include "server/ContentRoot.h"
 
 #include <algorithm>
-#include <array>
 #include <system_error>
 
 namespace ksrv {
@@ -10,9 +9,7 @@ namespace fs = std::filesystem;
 extern const EmbeddedPage kEmbeddedPages[];
 extern const std::size_t kEmbeddedPageCount;
 
-namespace {
-
-bool isInside(const fs::path& root, const fs::path& p) {
+bool isInsideFolder(const fs::path& root, const fs::path& p) {
     auto r = root.begin(), q = p.begin();
     for (; r != root.end(); ++r, ++q) {
         if (r->empty()) continue;  // trailing separator of the root
@@ -21,11 +18,7 @@ bool isInside(const fs::path& root, const fs::path& p) {
     return true;
 }
 
-// The candidate names tried for one request path, in order.
-std::array<std::string, 3> candidates(const std::string& rel) {
-    if (rel.empty() || rel.back() == '/') return {rel + "index.html", "", ""};
-    return {rel, rel + "/index.html", rel + ".html"};
-}
+namespace {
 
 std::string relativePart(const std::string& urlPath) {
     size_t i = 0;
@@ -48,6 +41,12 @@ bool isHostilePath(const std::string& urlPath) {
     return false;
 }
 
+std::vector<std::string> candidateNames(const std::string& urlPath) {
+    const std::string rel = relativePart(urlPath);
+    if (rel.empty() || rel.back() == '/') return {rel + "index.html"};
+    return {rel, rel + "/index.html", rel + ".html"};
+}
+
 Resolved resolveInside(const fs::path& root, const std::string& urlPath) {
     Resolved r;
     if (isHostilePath(urlPath)) {
@@ -57,10 +56,9 @@ Resolved resolveInside(const fs::path& root, const std::string& urlPath) {
     std::error_code ec;
     const fs::path base = fs::weakly_canonical(root, ec);
     if (ec) return r;
-    for (const std::string& name : candidates(relativePart(urlPath))) {
-        if (name.empty()) continue;
+    for (const std::string& name : candidateNames(urlPath)) {
         fs::path p = fs::weakly_canonical(base / fs::path(name).relative_path(), ec);
-        if (ec || !isInside(base, p)) continue;
+        if (ec || !isInsideFolder(base, p)) continue;
         if (fs::is_regular_file(p, ec)) {
             r.kind = Resolved::Kind::Ok;
             r.file = p;
@@ -95,16 +93,6 @@ std::string mimeTypeFor(const fs::path& file) {
 const EmbeddedPage* embeddedPages(std::size_t& count) {
     count = kEmbeddedPageCount;
     return kEmbeddedPages;
-}
-
-const EmbeddedPage* findEmbeddedPage(const std::string& urlPath) {
-    if (isHostilePath(urlPath)) return nullptr;
-    for (const std::string& name : candidates(relativePart(urlPath))) {
-        if (name.empty()) continue;
-        for (std::size_t i = 0; i < kEmbeddedPageCount; ++i)
-            if (name == kEmbeddedPages[i].path) return &kEmbeddedPages[i];
-    }
-    return nullptr;
 }
 
 std::string versionDocument(const std::string& version) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ksrv {
 
@@ -19,18 +20,24 @@ struct Resolved {
 // (404). "dir/" and "dir" serve "dir/index.html"; "name" also finds "name.html".
 Resolved resolveInside(const std::filesystem::path& root, const std::string& urlPath);
 
+// True when `p` (canonical) is `root` (canonical) or below it.
+bool isInsideFolder(const std::filesystem::path& root, const std::filesystem::path& p);
+
 // True when `urlPath` is plainly malformed (the 400 case above).
 bool isHostilePath(const std::string& urlPath);
 
 std::string mimeTypeFor(const std::filesystem::path& file);
 
+// The relative names tried for a request path, in order: "dir/" serves
+// "dir/index.html"; "name" also finds "name/index.html" and "name.html".
+std::vector<std::string> candidateNames(const std::string& urlPath);
+
 struct EmbeddedPage {
-    const char* path;  // relative, e.g. "forms/bug/index.html"
+    const char* path;  // relative, e.g. "style.css"
     const unsigned char* data;
     std::size_t size;
 };
-// Pages shipped inside the binary, found with the same index rules as files.
-const EmbeddedPage* findEmbeddedPage(const std::string& urlPath);
+// Files shipped inside the binary (server/pages).
 const EmbeddedPage* embeddedPages(std::size_t& count);
 
 // The document the game's boot scene reads its "version" from.

@@ -24,6 +24,14 @@ bool parsePort(const std::string& text, int& out) {
     return true;
 }
 
+bool parseSeconds(const std::string& text, double& out) {
+    double v = 0;
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || p != text.data() + text.size() || !(v > 0) || v > 3600) return false;
+    out = v;
+    return true;
+}
+
 fs::path fromBase(const fs::path& base, const std::string& value) {
     fs::path p(value);
     return p.is_absolute() ? p : base / p;
@@ -69,6 +77,12 @@ std::string readSettingsFile(const fs::path& file, bool mustExist, ServerConfig&
             cfg.content = fromBase(base, value);
         } else if (key == "server_inbox") {
             cfg.inbox = fromBase(base, value);
+        } else if (key == "server_resources") {
+            cfg.resources = fromBase(base, value);
+        } else if (key == "server_request_timeout") {
+            if (!parseSeconds(value, cfg.requestTimeout)) return where + "server_request_timeout must be 0-3600 seconds";
+        } else if (key == "server_idle_timeout") {
+            if (!parseSeconds(value, cfg.idleTimeout)) return where + "server_idle_timeout must be 0-3600 seconds";
         }
     }
     return "";
@@ -83,7 +97,9 @@ fs::path userInbox() {
 
 std::string usageText() {
     return "usage: kaloa-server [--config FILE] [--port N] [--bind ADDR] [--version V]\n"
-           "                    [--content DIR] [--inbox DIR] [--export DIR]\n";
+           "                    [--content DIR] [--inbox DIR] [--resources DIR] [--hints FILE]\n"
+           "                    [--answers FILE] [--request-timeout S] [--idle-timeout S]\n"
+           "                    [--export DIR]\n";
 }
 
 ConfigResult parseArguments(const std::vector<std::string>& args, const fs::path& exeDir) {
@@ -91,6 +107,7 @@ ConfigResult parseArguments(const std::vector<std::string>& args, const fs::path
     ServerConfig& cfg = r.config;
     cfg.content = exeDir / "Resources" / "server";
     cfg.inbox = exeDir / "inbox";
+    cfg.resources = exeDir / "Resources";
     cfg.configFile = exeDir / "kaloa.conf";
 
     // The settings file comes first so the command line overrides it.
@@ -109,7 +126,9 @@ ConfigResult parseArguments(const std::vector<std::string>& args, const fs::path
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") { r.help = true; return r; }
         const bool takesValue = a == "--config" || a == "--port" || a == "--bind" || a == "--version" ||
-                                a == "--content" || a == "--inbox" || a == "--export";
+                                a == "--content" || a == "--inbox" || a == "--export" || a == "--resources" ||
+                                a == "--hints" || a == "--answers" || a == "--request-timeout" ||
+                                a == "--idle-timeout";
         if (!takesValue) { r.error = "unknown option " + a; return r; }
         if (i + 1 >= args.size()) { r.error = a + " needs a value"; return r; }
         const std::string& v = args[++i];
@@ -123,6 +142,15 @@ ConfigResult parseArguments(const std::vector<std::string>& args, const fs::path
             cfg.content = v;
         } else if (a == "--inbox") {
             cfg.inbox = v;
+        } else if (a == "--resources") {
+            cfg.resources = v;
+        } else if (a == "--hints") {
+            cfg.hints = v;
+        } else if (a == "--answers") {
+            cfg.answersFile = v;
+        } else if (a == "--request-timeout" || a == "--idle-timeout") {
+            double& target = a == "--request-timeout" ? cfg.requestTimeout : cfg.idleTimeout;
+            if (!parseSeconds(v, target)) { r.error = a + " must be 0-3600 seconds"; return r; }
         } else if (a == "--export") {
             if (v.empty()) { r.error = "--export needs a folder"; return r; }
             cfg.exportDir = v;

@@ -12,9 +12,16 @@ struct ServerConfig {
     std::string bind = "127.0.0.1";
     std::string version = "1.0.0";     // announced in the version document
     std::filesystem::path content;     // static content root
-    std::filesystem::path inbox;       // where form submissions are appended
+    std::filesystem::path inbox;       // the server's data directory: the form messages
+    std::filesystem::path resources;   // the game's built assets: hint table and pictures
+    std::filesystem::path hints;       // the hint table; empty = <resources>/res/hint.sqlite
+    std::filesystem::path answersFile; // empty = the answers built into the binary
+    double requestTimeout = 10;        // seconds from a request's first byte to its end
+    double idleTimeout = 5;            // seconds a connection may wait between requests
     std::filesystem::path exportDir;   // non-empty: write static files and exit
     std::filesystem::path configFile;
+
+    std::filesystem::path hintDatabase() const { return hints.empty() ? resources / "res" / "hint.sqlite" : hints; }
 };
 
 // Outcome of reading settings and arguments: either a config or an error text

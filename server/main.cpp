@@ -1,21 +1,19 @@
 // kaloa-server: the version document, the landscape movies, the walkthrough
 // pages and the web forms of the game, on loopback unless told otherwise.
 #include <signal.h>
-#include <sys/socket.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
-#include <httplib.h>
-
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
-#include <thread>
 
 #include "engine/platform/InstallLayout.h"
 #include "server/Export.h"
-#include "server/Routes.h"
+#include "server/HttpServer.h"
+#include "server/LogWriter.h"
 #include "server/ServerConfig.h"
+#include "server/Site.h"
 
 namespace fs = std::filesystem;
 
@@ -26,6 +24,25 @@ fs::path executableDir(const char* argv0) {
     fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (ec) self = fs::absolute(argv0, ec);
     return self.parent_path();
+}
+
+// Every connection is a descriptor; the usual soft limit of 1024 would refuse
+// a busy evening's players long before the hard limit does.
+void raiseDescriptorLimit() {
+    rlimit lim{};
+    if (getrlimit(RLIMIT_NOFILE, &lim) != 0) return;
+    lim.rlim_cur = lim.rlim_max == RLIM_INFINITY ? 65536 : std::min<rlim_t>(lim.rlim_max, 65536);
+    setrlimit(RLIMIT_NOFILE, &lim);
+}
+
+std::chrono::milliseconds millis(double seconds) { return std::chrono::milliseconds(long(seconds * 1000)); }
+
+// One line per answer; the path is escaped so it cannot start a line of its own.
+std::string logLine(const ksrv::HttpRequest& req, const ksrv::HttpResponse& res) {
+    const std::uint64_t bytes = req.method == "HEAD" ? 0 : res.bodyLength();
+    return ksrv::bracketIfIPv6(req.peer) + " " + ksrv::escapeForLog(req.method) + " " +
+           ksrv::escapeForLog(req.path.empty() ? req.target : req.path) + " " + std::to_string(res.status) + " " +
+           std::to_string(bytes) + "\n";
 }
 
 }  // namespace
@@ -53,10 +70,13 @@ int main(int argc, char** argv) {
         std::cerr << "kaloa-server: warning: content folder " << cfg.content.string()
                   << " does not exist; only the version document and built-in pages are served\n";
     }
+    std::vector<std::string> warnings;
+    ksrv::Site site(cfg, warnings);
+    for (const std::string& w : warnings) std::cerr << "kaloa-server: warning: " << w << "\n";
 
     if (!cfg.exportDir.empty()) {
         std::size_t files = 0;
-        std::string err = ksrv::exportContent(cfg, files);
+        std::string err = ksrv::exportContent(cfg, site.tree(), files);
         if (!err.empty()) {
             std::cerr << "kaloa-server: export failed: " << err << "\n";
             return 1;
@@ -65,51 +85,34 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // Signals are taken by sigwait on this thread; the workers never see them.
+    // Taken by the server's loop through a signalfd; blocked before any thread exists.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    raiseDescriptorLimit();
 
-    httplib::Server svr;
-    // SO_REUSEADDR only: a second server on the same port must fail, not share it.
-    svr.set_socket_options([](int sock) {
-        int one = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    });
-    svr.set_payload_max_length(64 * 1024);
-    svr.set_keep_alive_timeout(5);
-    ksrv::installRoutes(svr, cfg);
-
-    int port = cfg.port;
-    bool bound = port == 0 ? (port = svr.bind_to_any_port(cfg.bind)) > 0 : svr.bind_to_port(cfg.bind, port);
-    if (!bound) {
-        std::cerr << "kaloa-server: cannot listen on " << cfg.bind << ":" << cfg.port
-                  << " (port in use or address not available)\n";
+    ksrv::ServerLimits limits;
+    limits.requestTimeout = millis(cfg.requestTimeout);
+    limits.idleTimeout = millis(cfg.idleTimeout);
+    std::cout.flush();
+    ksrv::LogWriter log(STDOUT_FILENO);
+    ksrv::HttpServer server(
+        limits, [&site](const ksrv::HttpRequest& req) { return site.handle(req); },
+        [&log](const ksrv::HttpRequest& req, const ksrv::HttpResponse& res) { log.push(logLine(req, res)); });
+    if (std::string err = server.listen(cfg.bind, cfg.port); !err.empty()) {
+        std::cerr << "kaloa-server: " << err << " (port in use or address not available)\n";
         return 1;
     }
-    // stop() is a no-op until the accept loop runs, so a signal arriving early
-    // would be lost; announce the server only once it is really serving.
-    std::atomic<bool> listenerDone{false};
-    std::thread listener([&] {
-        svr.listen_after_bind();
-        listenerDone = true;
-    });
-    while (!svr.is_running() && !listenerDone) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (listenerDone) {
-        listener.join();
-        std::cerr << "kaloa-server: the listening socket failed\n";
-        return 1;
-    }
-    std::cout << "kaloa-server " << cfg.version << " listening on http://" << cfg.bind << ":" << port
-              << "/ content " << cfg.content.string() << std::endl;
+    log.push("kaloa-server " + cfg.version + " listening on http://" + server.urlHost() + ":" +
+             std::to_string(server.port()) + "/ content " + cfg.content.string() + "\n");
 
-    int sig = 0;
-    sigwait(&stopSignals, &sig);
-    svr.stop();
-    listener.join();
-    std::cout << "kaloa-server stopped" << std::endl;
-    return 0;
+    const bool failed = server.run(stopSignals) < 0;
+    if (failed) std::cerr << "kaloa-server: the server loop failed\n";
+    log.push("kaloa-server stopped\n");
+    // A reader that stopped reading must not hold the exit.
+    log.flushFor(std::chrono::milliseconds(300));
+    return failed ? 1 : 0;
 }

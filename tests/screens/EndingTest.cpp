@@ -41,6 +41,11 @@ TEST_F(Ending, VideoPlaysUntilTheMusicReturnsAndTheClosingScreenBegins) {
     EXPECT_EQ(music(), "KaloaBeach01_1m");
     EXPECT_TRUE(shown("endCongratulations"));
     EXPECT_EQ(app->findNode("endPicture")->getOpacity(), 255);
+    // Settled, the cursive caption stays inside the screen.
+    app->seconds(3.1);
+    const eng::Rect c = app->findNode("endCongratulations")->getWorldBoundingBox();
+    EXPECT_GE(c.minX(), 0);
+    EXPECT_LE(c.maxX(), winSize.width);
 }
 
 // With STAGE 0 the dialog background used to be the last room's scenery.

@@ -1,10 +1,14 @@
 // The settings grid, its volume sliders, the how-to page opened there, and the language list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+
 #include "EscapeScreens.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/core/Director.h"
 #include "engine/render/Sprite.h"
+#include "engine/text/Label.h"
 #include "screens/KelSet.h"
 #include "services/Globals.h"
 #include "services/KelD.h"
@@ -43,6 +47,27 @@ TEST_F(Settings, RowsHangFromTheirPlaceOnAPhoneScreen) {
     EXPECT_NEAR(node("setHome")->getContentSize().height, 195.3f, 0.01f);
     EXPECT_NEAR(node("setReview")->getPositionX() - node("setHome")->getPositionX(), 462, 0.01f);
     EXPECT_EQ(missingAssets(), "");
+}
+
+// A caption wraps between words only; a word wider than the button shrinks the caption.
+TEST_F(Settings, CaptionsNeverBreakInsideAWord) {
+    const char* buttons[] = {"setHome", "setHowto", "setReview", "setReset",
+                             "setBugReport", "setOther", "setLanguage", "setLINE"};
+    for (const std::string& code : KelD::languageCodes()) {
+        KelD::setStr("loc", code);
+        open("KelSet");
+        for (const char* name : buttons) {
+            eng::Label* caption = nullptr;
+            for (eng::Node* c : node(name)->getChildren())
+                if ((caption = dynamic_cast<eng::Label*>(c))) break;
+            ASSERT_NE(caption, nullptr) << name;
+            std::istringstream in(caption->getString());
+            int words = 0;
+            for (std::string w; in >> w;) ++words;
+            EXPECT_LE(caption->getStringNumLines(), std::max(words, 1)) << code << " " << caption->getString();
+            EXPECT_LE(caption->getContentSize().width, 189.5f) << code << " " << caption->getString();
+        }
+    }
 }
 
 TEST_F(Settings, SliderStoresTheVolumeOnlyWhenReleased) {
