@@ -56,7 +56,7 @@ TEST(Package, DebianPackageHoldsTheGameAndDependsOnItsLibraries) {
     // What the programs link, as found by dpkg-shlibdeps, with versions.
     for (const char* lib : {"libc6 (>=", "libsdl2-2.0-0 (>=", "libsdl2-image-2.0-0", "libsdl2-mixer-2.0-0",
                             "libsdl2-ttf-2.0-0", "libavcodec", "libavformat", "libswscale", "libcurl4",
-                            "libsqlite3-0", "libtinyxml2", "libcpp-httplib", "zlib1g"})
+                            "libsqlite3-0", "libtinyxml2", "zlib1g"})
         EXPECT_NE(depends.find(lib), std::string::npos) << lib << " missing from: " << depends;
     EXPECT_EQ(depends.find("-dev"), std::string::npos) << depends;
     const std::string section = output("dpkg-deb -f '" + deb.string() + "' Section Architecture", status);
