@@ -41,7 +41,7 @@ struct AppOptions {
     WindowState window;       // a remembered window; its size wins over windowScale
     bool headless = false;
     std::string language;     // device language override ("ja", "fr", ...); empty: the desktop's locale
-    std::string version = "1.0.0";
+    std::string version = KALOA_VERSION;
 };
 
 // The game's hooks into the application's life.
