@@ -73,6 +73,11 @@ bool BlxGame::init() {
 
     auto* back = KelD::createBonusBack();
     addChild(back, 0, kTagBackground);
+    auto* boardBack = eng::Sprite::create("boardBack.png");
+    boardBack->setName("boardBack");
+    boardBack->setOpacity(150);
+    boardBack->setPosition(0.5f * blx::kColumns * pitch_, getPosition(0, 0).y - 0.5f * pitch_ + 0.5f * blx::kRows * pitch_);
+    addChild(boardBack, 1);
     showLabel();
     showBackBtn();
 

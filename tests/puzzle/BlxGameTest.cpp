@@ -6,6 +6,8 @@
 #include "engine/core/Director.h"
 #include "engine/platform/AssetAudit.h"
 #include "engine/render/Sprite.h"
+#include "engine/platform/Settings.h"
+#include "engine/services/Interstitial.h"
 #include "engine/services/Leaderboards.h"
 #include "puzzle/BlxGame.h"
 #include "puzzle/PuzzleProgress.h"
@@ -217,6 +219,7 @@ TEST_F(PuzzleGame, StageEndIsStoredTheMomentNoMoveIsLeft) {
         EXPECT_EQ(KelD::itKey("coin"), 50 + final);
         EXPECT_GE(KelD::itKey("HighScore"), final);
         EXPECT_EQ(KelD::itKey("AllBlockClear"), c.remaining == 0 ? 1 : 0);
+        if (c.remaining == 0) EXPECT_EQ(boardBest("AllBlockClear"), 1);
         EXPECT_EQ(blx::loadBoard().count(), 0);
         EXPECT_EQ(blx::dayTotal(blx::today()) % 20, 0);  // the bonus is not history
         app->seconds(5.5 + 0.1 * c.remaining);
@@ -333,4 +336,16 @@ TEST_F(PuzzleGame, GameOverVeilKeepsTheHeaderButtonsAndTheBoardOut) {
     EXPECT_EQ(KelD::itKey("Score"), 0);
     EXPECT_EQ(KelD::itKey("IsOperated"), 0);
     EXPECT_TRUE(m_animating);  // a new run's introduction
+}
+
+TEST_F(PuzzleGame, GameOverShowsTheInterstitialHalfASecondIn) {
+    eng::Settings::shared().set("ads", "on");
+    start(bottomRows({"1221212121", "0012121212"}));
+    tapCell(0, 0, 0.45);
+    // No move left: the stage ends, 3.6 + 1.8 s later the game is over.
+    app->seconds(5.4 + 0.3);
+    EXPECT_TRUE(app->findNode("gameOver"));
+    EXPECT_FALSE(eng::Interstitial::isShowing());
+    app->seconds(0.4);
+    EXPECT_TRUE(eng::Interstitial::isShowing());
 }
