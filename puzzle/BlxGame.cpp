@@ -70,6 +70,7 @@ bool BlxGame::init() {
     eng::TouchDispatcher::shared().addBackKeyHandler(this, [] { eng::Director::shared().end(); });
 
     initForVariables();
+    blx::writePendingHistory();  // a kill may have come between a tap and its history row
 
     auto* back = KelD::createBonusBack();
     addChild(back, 0, kTagBackground);
@@ -245,7 +246,7 @@ void BlxGame::showTargetClear() {
 
 void BlxGame::scoreTap(eng::Vec2 start, const blx::Board& before, const blx::TapResult& tap) {
     const blx::TapRecord r = blx::recordTap(before, tap);
-    blx::addToHistory(blx::today(), r.points);
+    blx::writePendingHistory();
     score_ = r.score;
     bannerPending_ = bannerPending_ || r.showBanner;
 

@@ -349,3 +349,17 @@ TEST_F(PuzzleGame, GameOverShowsTheInterstitialHalfASecondIn) {
     app->seconds(0.4);
     EXPECT_TRUE(eng::Interstitial::isShowing());
 }
+
+TEST_F(PuzzleGame, AHistoryWriteCutShortByAKillIsMadeAtTheNextStartOnce) {
+    // Stored with its tap, as a kill right after the tap's commit leaves it.
+    KelD::setIt("historyToken", 4711);
+    KelD::setIt("historyPoints", 45);
+    KelD::setIt("historyDate", 20260302);
+    start(checkered());
+    EXPECT_EQ(blx::dayTotal({2026, 3, 2}), 45);
+    open("BlxGame");
+    EXPECT_EQ(blx::dayTotal({2026, 3, 2}), 45);
+    tapCell(9, 9);
+    EXPECT_EQ(blx::dayTotal(blx::today()), 20);
+    EXPECT_EQ(blx::historyTotal(), 65);
+}
