@@ -634,6 +634,10 @@ def render(desc):
     return fn(desc)
 
 
+PHOTO_PROPS = [os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "props", f)
+               for f in ("beach_close.py", "room.py")]
+
+
 def jobs(ctx):
     path, table = load(ctx.src)
     res = []
@@ -644,5 +648,7 @@ def jobs(ctx):
 
         def build(out_path, ctx, output=output):
             save_png(render(load(ctx.src)[1][output]), out_path)
-        res.append(Job(output=output, inputs=[], build=build, version=key))
+        # A photograph shows a close-up's objects, drawn by the room props.
+        inputs = PHOTO_PROPS if desc.get("draw") == "photo" else []
+        res.append(Job(output=output, inputs=inputs, build=build, version=key))
     return res
