@@ -208,6 +208,13 @@ struct HttpServer::Loop {
                 if (c.bodyLength > server.limits_.maxBody)
                     return refuse(c, 413, "the body is larger than " + std::to_string(server.limits_.maxBody / 1024) +
                                               " KiB");
+                // Clients that ask first (curl does for bodies over 1 KiB) get the go-ahead
+                // instead of waiting a second for it.
+                const bool bodyPending = c.in.size() < c.headBytes + c.bodyLength;
+                if (bodyPending && c.request.minorVersion == 1 && c.request.header("expect") == "100-continue") {
+                    static constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+                    ::send(c.fd, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL);
+                }
             }
             if (c.in.size() < c.headBytes + c.bodyLength) return;
             c.request.body = c.in.substr(c.headBytes, std::size_t(c.bodyLength));
