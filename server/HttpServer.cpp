@@ -84,6 +84,8 @@ struct HttpServer::Connection {
     State state = State::Reading;
     std::string in;
     bool haveHead = false;
+    std::size_t headScanned = 0;  // bytes of `in` already searched for a line end
+    bool requestLineSeen = false;
     std::size_t headBytes = 0;
     std::uint64_t bodyLength = 0;
     HttpRequest request;
@@ -191,6 +193,14 @@ struct HttpServer::Loop {
         while (c.state == Connection::State::Reading) {
             if (!c.haveHead) {
                 if (c.in.empty()) return;
+                // Parse again only when a line has ended or a limit is passed, so a
+                // head sent a byte at a time costs no more than one sent whole.
+                const bool newLine = c.in.find('\n', c.headScanned) != std::string::npos;
+                c.headScanned = c.in.size();
+                c.requestLineSeen = c.requestLineSeen || newLine;
+                const std::size_t cap = c.requestLineSeen ? server.limits_.head.maxHeaderBytes
+                                                          : server.limits_.head.maxRequestLine;
+                if (!newLine && c.in.size() <= cap) return;
                 c.request = HttpRequest();
                 HeadParse p = parseRequestHead(c.in, server.limits_.head, c.request);
                 if (p.kind == HeadParse::Kind::NeedMore) return;
@@ -220,6 +230,8 @@ struct HttpServer::Loop {
             c.request.body = c.in.substr(c.headBytes, std::size_t(c.bodyLength));
             c.in.erase(0, c.headBytes + std::size_t(c.bodyLength));
             c.haveHead = false;
+            c.headScanned = 0;
+            c.requestLineSeen = false;
             HttpResponse res;
             try {
                 res = server.handler_(c.request);
@@ -314,6 +326,8 @@ struct HttpServer::Loop {
             if (c.state != Connection::State::Reading) continue;
             c.in.clear();
             c.haveHead = false;
+            c.headScanned = 0;
+            c.requestLineSeen = false;
             refuse(c, 408, "the request took too long");
         }
         if (connections.size() < L.maxConnections) setListening(true);
