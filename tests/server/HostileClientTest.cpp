@@ -179,7 +179,9 @@ TEST_F(HostileClients, RequestAndIdleTimeLimits) {
         std::string got;
         EXPECT_TRUE(readUntilClosed(idle, got, 5)) << "still open after 5 s";
         EXPECT_LT(secondsSince(t1), 2.5);
-        if (afterARequest) EXPECT_EQ(parseReply(got).status, 200);
+        if (afterARequest) {
+            EXPECT_EQ(parseReply(got).status, 200);
+        }
         ::close(idle);
     }
 }
