@@ -179,7 +179,7 @@ struct HttpServer::Loop {
         }
         c.state = Connection::State::Writing;
         c.lastActivity = Clock::now();
-        watch(c.fd, EPOLLOUT | EPOLLRDHUP, EPOLL_CTL_MOD);
+        watch(c.fd, EPOLLOUT, EPOLL_CTL_MOD);  // not RDHUP: a client that half-closes and never reads would wake the loop for ever
         flush(c);
     }
 
