@@ -25,6 +25,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kReadChunk = 16 * 1024;
 constexpr std::size_t kSendfileChunk = 1 << 20;
 constexpr auto kLingerTime = std::chrono::milliseconds(2000);
+constexpr std::size_t kLingerBytes = 4 << 20;
+constexpr int kChunksPerWake = 16;
 constexpr auto kSweepEvery = std::chrono::milliseconds(100);
 // The kernel caps this at net.core.somaxconn; asking for more costs nothing.
 constexpr int kBacklog = 65535;
@@ -93,6 +95,7 @@ struct HttpServer::Connection {
 
     std::string out;
     std::size_t outPos = 0;
+    std::size_t lingerBytes = 0;
     std::shared_ptr<FileBody> file;
     off_t fileOffset = 0;
     std::uint64_t fileLeft = 0;
@@ -179,7 +182,8 @@ struct HttpServer::Loop {
         }
         c.state = Connection::State::Writing;
         c.lastActivity = Clock::now();
-        watch(c.fd, EPOLLOUT, EPOLL_CTL_MOD);  // not RDHUP: a client that half-closes and never reads would wake the loop for ever
+        // Not RDHUP: a client that half-closed and never reads would wake the loop for ever.
+        watch(c.fd, EPOLLOUT, EPOLL_CTL_MOD);
         flush(c);
     }
 
@@ -244,7 +248,10 @@ struct HttpServer::Loop {
 
     void readable(Connection& c) {
         char buf[kReadChunk];
-        while (c.state == Connection::State::Reading || c.state == Connection::State::Lingering) {
+        // A few chunks per wake-up: a client that sends without pause gets its
+        // turn again on the next one, after the others.
+        for (int chunks = 0; chunks < kChunksPerWake; ++chunks) {
+            if (c.state != Connection::State::Reading && c.state != Connection::State::Lingering) return;
             ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
             if (n == 0) return close(c);  // peer finished; nothing half-read is worth answering
             if (n < 0) {
@@ -253,7 +260,11 @@ struct HttpServer::Loop {
                 return close(c);
             }
             // Discarded; a client that keeps sending does not extend the linger.
-            if (c.state == Connection::State::Lingering) continue;
+            if (c.state == Connection::State::Lingering) {
+                c.lingerBytes += std::size_t(n);
+                if (c.lingerBytes > kLingerBytes) return close(c);
+                continue;
+            }
             c.lastActivity = Clock::now();
             if (c.in.empty()) c.requestStart = c.lastActivity;
             c.in.append(buf, std::size_t(n));
@@ -262,7 +273,9 @@ struct HttpServer::Loop {
     }
 
     void flush(Connection& c) {
+        int writes = 0;  // as in readable(): a fast reader waits its turn
         while (c.outPos < c.out.size()) {
+            if (++writes > kChunksPerWake) return;
             ssize_t n = ::send(c.fd, c.out.data() + c.outPos, c.out.size() - c.outPos, MSG_NOSIGNAL);
             if (n < 0) {
                 if (errno == EAGAIN || errno == EWOULDBLOCK) return;
@@ -273,6 +286,7 @@ struct HttpServer::Loop {
             c.lastActivity = Clock::now();
         }
         while (c.fileLeft > 0) {
+            if (++writes > kChunksPerWake) return;
             ssize_t n = ::sendfile(c.fd, c.file->fd, &c.fileOffset, std::size_t(std::min<std::uint64_t>(c.fileLeft, kSendfileChunk)));
             if (n < 0) {
                 if (errno == EAGAIN || errno == EWOULDBLOCK) return;
