@@ -21,11 +21,28 @@ namespace {
 const char* const kSceneKeys[] = {"showingParts", "selectedParts",     "pastRoom", "newRoom", "isModalPartsShow",
                                   "NoTouch",      "NoTouchMovingRoom", "lastTag",  "itemName"};
 
+// The main views there are: rooms 0 and 1 in four directions, 23 and 30 behind doors.
+// A stored position outside them (a damaged or hand-edited store) starts at the beach.
+bool isMainView(int room, int dir) {
+    if (room == 0 || room == 1) return dir >= 0 && dir <= 3;
+    return (room == 2 && dir == 3) || (room == 3 && dir == 0);
+}
+
 }  // namespace
 
 KelGame::KelGame() = default;
 
 eng::Scene* KelGame::createScene() { return eng::createSceneWith<KelGame>(); }
+
+eng::Scene* KelGame::createSceneAfterRoomMove() {
+    eng::Scene* scene = eng::Scene::create();
+    KelGame* layer = create();
+    if (layer) {
+        layer->arrivingByRoomMove = true;
+        scene->addChild(layer);
+    }
+    return scene;
+}
 
 KelGame* KelGame::create() { return eng::createInitialized<KelGame>(); }
 
@@ -51,6 +68,10 @@ void KelGame::onEnter() {
     KelD::setStr("lastPage", "KelGame");
     roomID = KelD::itKey("LastRroomID");
     dirID = KelD::itKey("LastDirID");
+    if (!isMainView(roomID, dirID)) {
+        roomID = 0;
+        dirID = 2;
+    }
     fadeTime = 0.5f;
     EndingFlag = 0;
     d23[0] = KelD::itKey("d23[0]");
@@ -78,6 +99,7 @@ void KelGame::onEnter() {
     });
 
     if (KelD::No("PlayedOnce")) playOpening();
+    if (arrivingByRoomMove) finishRoomMove();
 }
 
 void KelGame::onExit() {

@@ -34,14 +34,16 @@ public:
 // databases and the leaderboards must not be shared with other tests running at the same
 // time, nor with the player's own data.
 const std::string& privateDataDir() {
-    static const std::string dir = [] {
+    // Never destroyed: the exit handler that removes the folder runs after static
+    // destructors would have freed it.
+    static const std::string* const dir = [] {
         std::string tmpl = (std::filesystem::temp_directory_path() / "kaloa-test-XXXXXX").string();
         const char* made = mkdtemp(tmpl.data());
-        std::string path = made ? made : std::filesystem::temp_directory_path().string();
-        if (made) std::atexit([] { std::error_code ec; std::filesystem::remove_all(privateDataDir(), ec); });
+        auto* path = new std::string(made ? made : std::filesystem::temp_directory_path().string());
+        if (made) std::atexit([] { std::error_code ec; std::filesystem::remove_all(*dir, ec); });
         return path;
     }();
-    return dir;
+    return *dir;
 }
 
 }  // namespace

@@ -22,7 +22,9 @@ ServerProcess::ServerProcess(const std::string& version) {
     posix_spawn_file_actions_addclose(&fa, fds[0]);
     std::string bin = KALOA_SERVER_BIN;
     std::string inbox = std::string(KALOA_BINARY_DIR) + "/test-inbox";
-    std::vector<std::string> args = {bin, "--port", "0", "--version", version, "--inbox", inbox};
+    // The generated content is the normal build's, also for the sanitizer build's server.
+    std::string content = std::string(KALOA_RESOURCES_DIR) + "/server";
+    std::vector<std::string> args = {bin, "--port", "0", "--version", version, "--inbox", inbox, "--content", content};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
