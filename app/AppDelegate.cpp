@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "app/BridgeVideo.h"
 #include "app/DesignResolution.h"
 #include "app/Demo.h"
 #include "app/ScreenList.h"
@@ -68,6 +69,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     // The web view's desktop panel, in the player's language.
     eng::WebView::installBridgeHooks([] { return KelD::locTextFrEn(eng::WebView::kDefaultMessage); });
+    installBridgeVideo();
 
     KelD::watchStoreWrites();
     registerAllScreens();

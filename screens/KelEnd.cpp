@@ -66,24 +66,29 @@ bool KelEnd::init() {
     return true;
 }
 
+// On Android the engine's player is part of this screen; elsewhere the bridge shows it
+// once the screen is entered (onEnter).
 void KelEnd::startVideo() {
+    if (!android_ || getChildByName("videoPlayer")) return;
     const float w = winSize.width, h = winSize.height;
-    if (android_) {
-        if (getChildByName("videoPlayer")) return;
-        eng::VideoPlayer* video = eng::VideoPlayer::create();
-        video->setContentSize({750, 1622});
-        video->setScale(1);
-        video->setAnchorPoint({0.5f, 0.5f});
-        video->setPosition(0.5f * w, 0.5f * h);
-        video->setKeepAspectRatioEnabled(true);
-        video->setUserInputEnabled(false);
-        video->setFileName(kVideoFile);
-        addChild(video, kZVideo, "videoPlayer");
-        video->play();
-    } else {
-        KelNative::playVideo(kVideoFile, 1622, 0.5f * h);
-        bridgeVideo_ = true;
-    }
+    eng::VideoPlayer* video = eng::VideoPlayer::create();
+    video->setContentSize({750, 1622});
+    video->setScale(1);
+    video->setAnchorPoint({0.5f, 0.5f});
+    video->setPosition(0.5f * w, 0.5f * h);
+    video->setKeepAspectRatioEnabled(true);
+    video->setUserInputEnabled(false);
+    video->setFileName(kVideoFile);
+    addChild(video, kZVideo, "videoPlayer");
+    video->play();
+}
+
+void KelEnd::onEnter() {
+    eng::LayerColor::onEnter();
+    // The bridge puts its video over the screen being shown, which is this one only now.
+    if (android_ || bridgeVideo_ || videoDone_) return;
+    KelNative::playVideo(kVideoFile, 1622, 0.5f * winSize.height);
+    bridgeVideo_ = true;
 }
 
 void KelEnd::stopVideo() {
@@ -94,6 +99,7 @@ void KelEnd::stopVideo() {
         KelNative::removeVideo();
         bridgeVideo_ = false;
     }
+    videoDone_ = true;
 }
 
 void KelEnd::onExit() {

@@ -4,6 +4,7 @@
 #include "EscapeScreens.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/core/Director.h"
+#include "engine/core/Transition.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/render/Sprite.h"
 #include "screens/KelAskReview.h"
@@ -11,6 +12,7 @@
 #include "services/Globals.h"
 #include "services/KelD.h"
 #include "services/KelNative.h"
+#include "services/ScreenRegistry.h"
 
 namespace {
 
@@ -113,13 +115,21 @@ protected:
     }
 };
 
-TEST_F(EndingOnDesktop, BridgePlaysTheVideoAndRemovesIt) {
-    openEnding();
+// The gate fades into the ending: the video must land on the ending, not on the room.
+TEST_F(EndingOnDesktop, BridgePlaysTheVideoOverTheEndingEvenThroughAFade) {
+    STAGE = 0;
+    eng::Director::shared().replaceScene(eng::TransitionFade::create(1.0, ScreenRegistry::create("KelEnd")));
+    app->seconds(1.5);
+    ASSERT_EQ(app->runningLayerClass(), "KelEnd");
     EXPECT_EQ(layer()->getChildByName("videoPlayer"), nullptr);
     EXPECT_TRUE(KelNative::videoState().playing);
     EXPECT_EQ(KelNative::videoState().source, "KaloaEnd08.mp4");
+    auto* video = dynamic_cast<eng::VideoPlayer*>(eng::Director::shared().getRunningScene()->getChildByName("bridgeVideo"));
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->getSource(), "KaloaEnd08.mp4");
     app->seconds(17.6);
     EXPECT_FALSE(KelNative::videoState().playing);
+    EXPECT_EQ(eng::Director::shared().getRunningScene()->getChildByName("bridgeVideo"), nullptr);
     EXPECT_EQ(music(), "KaloaBeach01_1m");
 }
 
