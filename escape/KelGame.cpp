@@ -27,6 +27,16 @@ KelGame::KelGame() = default;
 
 eng::Scene* KelGame::createScene() { return eng::createSceneWith<KelGame>(); }
 
+eng::Scene* KelGame::createSceneAfterRoomMove() {
+    eng::Scene* scene = eng::Scene::create();
+    KelGame* layer = create();
+    if (layer) {
+        layer->arrivingByRoomMove = true;
+        scene->addChild(layer);
+    }
+    return scene;
+}
+
 KelGame* KelGame::create() { return eng::createInitialized<KelGame>(); }
 
 bool KelGame::init() {
@@ -78,6 +88,7 @@ void KelGame::onEnter() {
     });
 
     if (KelD::No("PlayedOnce")) playOpening();
+    if (arrivingByRoomMove) finishRoomMove();
 }
 
 void KelGame::onExit() {

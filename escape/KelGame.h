@@ -26,6 +26,9 @@ public:
     enum Tool { kBack = 0, kRight = 1, kLeft = 2, kGear = 4, kHint = 9 };
 
     static eng::Scene* createScene();
+    // The scene a room move ends in: it builds the new view once, under the move's black
+    // cover still to fade out, and refuses taps until the move's end.
+    static eng::Scene* createSceneAfterRoomMove();
     static KelGame* create();
     // Screen names the gear and hint buttons open; with nothing registered under a name
     // the button does nothing.
@@ -38,6 +41,7 @@ public:
 
     // ---- momentary state (a new scene starts with these values) ----
     int eventLock = 0;   // opening, story event or timed message running
+    bool arrivingByRoomMove = false;
     int enterLock = 0;   // a puzzle enter button flashing
     int textLock = 0;    // a message box is up
     int detailOpen = 0;  // a close-up frame covers the main view
@@ -75,6 +79,7 @@ public:
     void touchEventTool(eng::Ref* sender, eng::ui::TouchEventType type);
     void touchEventMain(eng::Ref* sender, eng::ui::TouchEventType type);
     void moveRoom(const std::string& name);
+    void finishRoomMove();  // in the scene a room move ends in
     void setBgmVolume();
     // The current main picture (named by "newRoom"), or nullptr.
     eng::Node* mainPicture() const;

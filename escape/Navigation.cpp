@@ -91,15 +91,29 @@ void KelGame::moveRoom(const std::string& name) {
 
     const int room = name[name.size() - 2] - '0';
     const int dir = name[name.size() - 1] - '0';
-    after(0.5f, [this, room, dir, cover] {
+    // The new view is built once, by the new scene, which takes over the black cover's
+    // fade-out and the lock until the move's end at 1.1 s.
+    after(0.5f, [this, room, dir] {
         roomID = room;
         dirID = dir;
         detailOpen = 0;
-        makeMainView();
+        KelD::setIt("LastDirID", dir);
+        KelD::setIt("LastRroomID", room);
         KelD::PlaySE("bootsMoveRoom2");
-        cover->runAction(eng::FadeOut::create(0.3));
+        eng::Director::shared().replaceScene(KelGame::createSceneAfterRoomMove());
     });
-    after(1.1f, [] { eng::Director::shared().replaceScene(KelGame::createScene()); });
+}
+
+void KelGame::finishRoomMove() {
+    const eng::Size s = screen();
+    eng::LayerColor* cover = eng::LayerColor::create({0, 0, 0, 255}, s.width, s.height);
+    addChild(cover, 1022, "moveRoomCover");
+    cover->runAction(eng::FadeOut::create(0.3));
+    KelD::setIt("NoTouchMovingRoom", 1);
+    after(0.6f, [this, cover] {
+        cover->removeFromParent();
+        KelD::deleteValue("NoTouchMovingRoom");
+    });
 }
 
 void KelGame::setBgmVolume() {

@@ -1,12 +1,12 @@
 #include "engine/render/Renderer.h"
 
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "engine/core/Log.h"
+#include "engine/render/PngWriter.h"
 #include "engine/render/Texture.h"
 
 namespace eng {
@@ -94,6 +94,9 @@ Vec2 Renderer::designToPixel(Vec2 p) const {
 }
 
 void Renderer::beginFrame() {
+    pending_.clear();
+    frameOpen_ = true;
+    drawn_ = skipped_ = 0;
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_RenderClear(sdl_);
@@ -102,6 +105,8 @@ void Renderer::beginFrame() {
 }
 
 void Renderer::endFrame() {
+    flush();
+    frameOpen_ = false;
     if (window_) SDL_RenderPresent(sdl_);
 }
 
@@ -136,63 +141,132 @@ void Renderer::drawTexture(const Texture& tex, const SDL_Rect& src, Size size, c
     drawTexture(tex.sdl(), inTexture, {shown.w * sx, shown.h * sy}, world * offset, color, opacity, blend);
 }
 
+// The blend a draw really needs: a picture without an alpha channel drawn fully opaque
+// is a plain copy, which the software renderer does several times faster.
+static SDL_BlendMode effectiveBlend(SDL_Texture* tex, BlendMode blend, uint8_t opacity) {
+    if (blend != BlendMode::Alpha || opacity != 255) return toSdl(blend);
+    Uint32 format = 0;
+    SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr);
+    return SDL_ISPIXELFORMAT_ALPHA(format) ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+}
+
 void Renderer::drawTexture(SDL_Texture* tex, const SDL_Rect& src, Size size, const Affine& world, Color3B color,
                            uint8_t opacity, BlendMode blend) {
     if (!tex || opacity == 0 || size.width <= 0 || size.height <= 0) return;
-    SDL_SetTextureBlendMode(tex, toSdl(blend));
+    Command c;
+    c.texture = tex;
+    c.blend = effectiveBlend(tex, blend, opacity);
+    c.color = {color.r, color.g, color.b, opacity};
     Vec2 p0 = designToPixel(world.apply({0, size.height}));  // top-left corner of the quad
     if (world.axisAligned() && world.a > 0 && world.d > 0) {
         Vec2 p1 = designToPixel(world.apply({size.width, 0}));
         // Whole pixels: quads sharing an edge round it the same way, so no seam opens
         // between them (the renderer truncates, and 99.9999 would lose a column).
         float x0 = toPixel(p0.x), y0 = toPixel(p0.y), x1 = toPixel(p1.x), y1 = toPixel(p1.y);
-        SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
-        SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
-        SDL_SetTextureAlphaMod(tex, opacity);
-        SDL_RenderCopyF(sdl_, tex, &src, &dst);
+        c.kind = Command::Copy;
+        c.src = src;
+        c.dst = {x0, y0, x1 - x0, y1 - y0};
+        submit(c);
         return;
     }
     // General case (rotation, mirroring): two triangles.
     int tw, th;
     SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-    SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, 255);
     float u0 = static_cast<float>(src.x) / tw, u1 = static_cast<float>(src.x + src.w) / tw;
     float v0 = static_cast<float>(src.y) / th, v1 = static_cast<float>(src.y + src.h) / th;
-    SDL_Color c{color.r, color.g, color.b, opacity};
     auto vert = [&](float x, float y, float u, float v) {
         Vec2 p = designToPixel(world.apply({x, y}));
-        return SDL_Vertex{{p.x, p.y}, c, {u, v}};
+        return SDL_Vertex{{p.x, p.y}, c.color, {u, v}};
     };
-    SDL_Vertex vs[4] = {vert(0, size.height, u0, v0), vert(size.width, size.height, u1, v0),
-                        vert(size.width, 0, u1, v1), vert(0, 0, u0, v1)};
-    int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(sdl_, tex, vs, 4, idx, 6);
+    c.kind = Command::Geometry;
+    c.vertices[0] = vert(0, size.height, u0, v0);
+    c.vertices[1] = vert(size.width, size.height, u1, v0);
+    c.vertices[2] = vert(size.width, 0, u1, v1);
+    c.vertices[3] = vert(0, 0, u0, v1);
+    submit(c);
 }
 
 void Renderer::fillQuad(const Affine& world, Size size, Color4B color) {
     if (color.a == 0 || size.width <= 0 || size.height <= 0) return;
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    Command c;
+    c.color = {color.r, color.g, color.b, color.a};
+    c.blend = SDL_BLENDMODE_BLEND;
     if (world.axisAligned() && world.a > 0 && world.d > 0) {
         Vec2 p0 = designToPixel(world.apply({0, size.height}));
         Vec2 p1 = designToPixel(world.apply({size.width, 0}));
         float x0 = toPixel(p0.x), y0 = toPixel(p0.y), x1 = toPixel(p1.x), y1 = toPixel(p1.y);
-        SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
-        SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
-        SDL_RenderFillRectF(sdl_, &r);
+        c.kind = Command::Fill;
+        c.dst = {x0, y0, x1 - x0, y1 - y0};
+        submit(c);
         return;
     }
-    SDL_Color c{color.r, color.g, color.b, color.a};
     auto vert = [&](float x, float y) {
         Vec2 p = designToPixel(world.apply({x, y}));
-        return SDL_Vertex{{p.x, p.y}, c, {0, 0}};
+        return SDL_Vertex{{p.x, p.y}, c.color, {0, 0}};
     };
-    SDL_Vertex vs[4] = {vert(0, size.height), vert(size.width, size.height), vert(size.width, 0), vert(0, 0)};
-    int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(sdl_, nullptr, vs, 4, idx, 6);
+    c.kind = Command::Geometry;
+    c.vertices[0] = vert(0, size.height);
+    c.vertices[1] = vert(size.width, size.height);
+    c.vertices[2] = vert(size.width, 0);
+    c.vertices[3] = vert(0, 0);
+    submit(c);
+}
+
+bool Renderer::coversViewport(const Command& c) const {
+    if (c.kind == Command::Geometry) return false;
+    const bool opaque = c.kind == Command::Fill ? c.color.a == 255 : c.blend == SDL_BLENDMODE_NONE;
+    if (!opaque) return false;
+    const SDL_Rect v = viewport();
+    return c.dst.x <= v.x && c.dst.y <= v.y && c.dst.x + c.dst.w >= v.x + v.w && c.dst.y + c.dst.h >= v.y + v.h;
+}
+
+void Renderer::submit(const Command& c) {
+    // Screen draws wait for the end of the frame (or the next switch of target), so
+    // whatever an opaque full-screen draw covers is never drawn at all.
+    if (frameOpen_ && targetDepth_ == 0) pending_.push_back(c);
+    else execute(c);
+}
+
+void Renderer::execute(const Command& c) {
+    static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    switch (c.kind) {
+        case Command::Copy:
+            SDL_SetTextureBlendMode(c.texture, c.blend);
+            SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+            SDL_SetTextureAlphaMod(c.texture, c.color.a);
+            SDL_RenderCopyF(sdl_, c.texture, &c.src, &c.dst);
+            break;
+        case Command::Fill:
+            SDL_SetRenderDrawBlendMode(sdl_, c.blend);
+            SDL_SetRenderDrawColor(sdl_, c.color.r, c.color.g, c.color.b, c.color.a);
+            SDL_RenderFillRectF(sdl_, &c.dst);
+            break;
+        case Command::Geometry:
+            if (c.texture) {
+                SDL_SetTextureBlendMode(c.texture, c.blend);
+                SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(c.texture, 255);
+            }
+            SDL_RenderGeometry(sdl_, c.texture, c.vertices, 4, kQuad, 6);
+            break;
+    }
+}
+
+void Renderer::flush() {
+    size_t first = 0;
+    for (size_t i = pending_.size(); i-- > 0;)
+        if (coversViewport(pending_[i])) {
+            first = i;
+            break;
+        }
+    skipped_ += first;
+    drawn_ += pending_.size() - first;
+    for (size_t i = first; i < pending_.size(); ++i) execute(pending_[i]);
+    pending_.clear();
 }
 
 void Renderer::pushTarget(SDL_Texture* target) {
+    if (targetDepth_ == 0) flush();
     if (targetDepth_++ == 0) previousTarget_ = SDL_GetRenderTarget(sdl_);
     SDL_SetRenderTarget(sdl_, target);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
@@ -208,6 +282,7 @@ void Renderer::popTarget() {
 }
 
 SDL_Surface* Renderer::readPixels() {
+    flush();
     int w, h;
     outputSize(sdl_, w, h);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -222,7 +297,7 @@ SDL_Surface* Renderer::readPixels() {
 bool Renderer::savePNG(const std::string& path) {
     SDL_Surface* s = readPixels();
     if (!s) return false;
-    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    bool ok = writeFramePng(s, path);
     SDL_FreeSurface(s);
     return ok;
 }

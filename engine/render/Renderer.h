@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Types.h"
 
@@ -33,7 +34,10 @@ public:
     Vec2 designToPixel(Vec2 p) const;
 
     void beginFrame();
-    void endFrame();  // presents a window; nothing for headless
+    void endFrame();  // draws what the frame asked for; presents a window
+    // Draws of the last frame made, and those left out under an opaque full-screen draw.
+    size_t drawnCount() const { return drawn_; }
+    size_t skippedCount() const { return skipped_; }
 
     void drawTexture(SDL_Texture* tex, const SDL_Rect& src, Size size, const Affine& world, Color3B color,
                      uint8_t opacity, BlendMode blend = BlendMode::Alpha);
@@ -54,6 +58,23 @@ public:
     SDL_Window* window() const { return window_; }
 
 private:
+    struct Command {
+        enum Kind { Copy, Fill, Geometry } kind = Copy;
+        SDL_Texture* texture = nullptr;
+        SDL_Rect src{};
+        SDL_FRect dst{};
+        SDL_Color color{255, 255, 255, 255};  // colour mod and alpha
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_Vertex vertices[4];
+    };
+    void submit(const Command& c);
+    void execute(const Command& c);
+    bool coversViewport(const Command& c) const;
+    void flush();
+
+    std::vector<Command> pending_;
+    bool frameOpen_ = false;
+    size_t drawn_ = 0, skipped_ = 0;
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;

@@ -1,0 +1,56 @@
+// A room move builds the new view once, in the scene it ends in, behind the black cover.
+#include <gtest/gtest.h>
+
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "escape/KelGame.h"
+#include "services/Globals.h"
+#include "services/KelD.h"
+#include "support/Harness.h"
+
+namespace {
+
+KelGame* runningGame() {
+    eng::Scene* s = eng::Director::shared().getRunningScene();
+    return s ? dynamic_cast<KelGame*>(s->mainLayer()) : nullptr;
+}
+
+std::string pictureOf(const KelGame* g) {
+    const eng::Node* pic = g ? g->mainPicture() : nullptr;
+    return pic ? pic->getName() : "";
+}
+
+TEST(RoomMove, TheNewSceneBuildsTheViewOnceAndHoldsTapsTillTheMoveEnds) {
+    testing_support::HeadlessApp app;
+    KelD::setIt("PlayedOnce", 1);
+    KelD::setIt("LastRroomID", 3);
+    KelD::setIt("LastDirID", 0);
+    eng::Director::shared().replaceScene(KelGame::createScene());
+    app.frames(1);
+    eng::RefPtr<KelGame> old(runningGame());
+    ASSERT_TRUE(old);
+    old->touchEventTool(old->btnBack, eng::ui::TouchEventType::BEGAN);  // view 30 leads back to 12
+
+    app.seconds(0.55);
+    KelGame* next = runningGame();
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, old.get());
+    EXPECT_NE(old->getChildByName("30.jpg"), nullptr);
+    EXPECT_EQ(old->getChildByName("12.jpg"), nullptr) << "the scene left never built the new view";
+    EXPECT_EQ(pictureOf(next), "12.jpg");
+    eng::Node* cover = next->getChildByName("moveRoomCover");
+    ASSERT_NE(cover, nullptr);
+    EXPECT_GT(cover->getOpacity(), 150) << "still fading out";
+    next->touchEventTool(next->btnRight, eng::ui::TouchEventType::BEGAN);
+    EXPECT_EQ(dirID, 2) << "taps wait for the move's end";
+
+    app.seconds(0.6);  // past 1.1 s
+    EXPECT_EQ(runningGame(), next);
+    EXPECT_EQ(next->getChildByName("moveRoomCover"), nullptr);
+    EXPECT_EQ(KelD::itKey("NoTouchMovingRoom"), 0);
+    next->touchEventTool(next->btnRight, eng::ui::TouchEventType::BEGAN);
+    EXPECT_EQ(dirID, 3);
+}
+
+}  // namespace
