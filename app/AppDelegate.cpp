@@ -3,13 +3,15 @@
 #include <cstdio>
 #include <sstream>
 
-#include "app/BridgeVideo.h"
 #include "app/DesignResolution.h"
 #include "app/Demo.h"
 #include "app/ScreenList.h"
 #include "engine/media/WebView.h"
 #include "engine/services/Interstitial.h"
+#include "engine/services/Leaderboards.h"
 #include "services/KelD.h"
+#include "services/KelNative.h"
+#include "services/KelSQLite.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
@@ -35,8 +37,9 @@ void AppDelegate::initSurfaceAttributes() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
-    // Platform services: analytics is only initialised; leaderboards open on first use.
+    // Platform services: analytics is only initialised; the game services open their boards.
     eng::Analytics::init();
+    eng::Leaderboards::shared().init();
 
     auto& app = eng::Application::shared();
     auto& director = eng::Director::shared();
@@ -69,9 +72,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     // The web view's desktop panel, in the player's language.
     eng::WebView::installBridgeHooks([] { return KelD::locTextFrEn(eng::WebView::kDefaultMessage); });
-    installBridgeVideo();
 
+    KelSQLite::tidyAtLaunch();
     KelD::watchStoreWrites();
+    KelNative::installVideoPlayer();
     registerAllScreens();
     director.runWithScene(demo_ ? DemoScene::createScene() : KelD::createScene());
     return true;
