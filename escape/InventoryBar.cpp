@@ -132,6 +132,7 @@ void InventoryBar::partsIconTouched(eng::Ref* sender) {
 void InventoryBar::removeModalNodes() {
     if (view_) {
         eng::TouchDispatcher::shared().removeListenersForNode(view_);
+        eng::TouchDispatcher::shared().removeBackKeyHandlers(view_);
         view_->removeFromParent();
     }
     if (close_) close_->removeFromParent();
@@ -158,6 +159,11 @@ void InventoryBar::showModalPartsView() {
     gate->swallowTouches = true;
     gate->onTouchBegan = [v = view_](eng::Touch&) { return v->isVisibleInTree(); };
     eng::TouchDispatcher::shared().addListenerWithSceneGraphPriority(gate, view_);
+    // The back key acts on the front-most layer: here, as a tap on the close button.
+    eng::TouchDispatcher::shared().addBackKeyHandler(view_, [this] {
+        modalCloseTouched(close_, eng::ui::TouchEventType::BEGAN);
+        modalCloseTouched(close_, eng::ui::TouchEventType::ENDED);
+    });
 
     item_ = eng::ui::Button::create("itemlBack.png");
     item_->setScale9Enabled(true);

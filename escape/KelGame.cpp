@@ -21,6 +21,13 @@ namespace {
 const char* const kSceneKeys[] = {"showingParts", "selectedParts",     "pastRoom", "newRoom", "isModalPartsShow",
                                   "NoTouch",      "NoTouchMovingRoom", "lastTag",  "itemName"};
 
+// The main views there are: rooms 0 and 1 in four directions, 23 and 30 behind doors.
+// A stored position outside them (a damaged or hand-edited store) starts at the beach.
+bool isMainView(int room, int dir) {
+    if (room == 0 || room == 1) return dir >= 0 && dir <= 3;
+    return (room == 2 && dir == 3) || (room == 3 && dir == 0);
+}
+
 }  // namespace
 
 KelGame::KelGame() = default;
@@ -61,6 +68,10 @@ void KelGame::onEnter() {
     KelD::setStr("lastPage", "KelGame");
     roomID = KelD::itKey("LastRroomID");
     dirID = KelD::itKey("LastDirID");
+    if (!isMainView(roomID, dirID)) {
+        roomID = 0;
+        dirID = 2;
+    }
     fadeTime = 0.5f;
     EndingFlag = 0;
     d23[0] = KelD::itKey("d23[0]");

@@ -114,7 +114,7 @@ bool BlxNoCoin::init() {
     frame->addChild(coin);
     auto* text = KelD::createLabel(KelD::localizeText("コインが足りません！"), 0.5f * W, 0.53f * H, 54);
     text->setDimensions(0.85f * W, 0);
-    text->setAdditionalKerning(-4);
+    text->setAdditionalKerning(KelD::kerningFor(text->getString(), -4));
     frame->addChild(text);
 
     auto* play = KelD::createBtn(KelD::localizeText("パズルをプレイして¥コインをゲット！"), 0.5f * W, 0.2f * H, 0.8f * W,
@@ -162,7 +162,7 @@ bool BlxConfirmReset::init() {
                              KelD::localizeText("（取得コイン、過去のスコアは初期化されません）") + "\n\n" +
                              KelD::localizeText("本当にリセットしてもよろしいですか？");
     auto* text = KelD::createLabel(body, 0.5f * W, 0.55f * H, 40);
-    text->setAdditionalKerning(-7);
+    text->setAdditionalKerning(KelD::kerningFor(body, -7));
     text->setDimensions(0.89f * W, 0);
     text->setHorizontalAlignment(eng::TextHAlignment::LEFT);
     text->setName("resetText");

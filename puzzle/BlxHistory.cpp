@@ -205,9 +205,12 @@ void BlxHistory::showSumAndAveSoreLabel(int current, int sum, int kind) {
     const std::pair<const char*, float> captions[] = {{k.first, 0.38f}, {k.second, 0.27f}};
     for (const auto& [text, y] : captions) {
         auto* l = KelD::createLabel(KelD::localizeText(text) + " :", 0.2f * Wh, y * Hh, 27);
-        l->setDimensions(0.3f * Wh, 0);
         l->setHorizontalAlignment(eng::TextHAlignment::LEFT);
         l->setAnchorPoint({0, 0.5f});
+        // One line in every language: a caption wider than its place is drawn smaller
+        // rather than wrapped into the line below it.
+        const float width = l->getContentSize().width;
+        if (width > 0.3f * Wh) l->setScale(0.3f * Wh / width);
         header_->addChild(l);
     }
     const int average = sum / k.divisor;
@@ -238,7 +241,7 @@ void BlxHistory::showButton() {
         tab->setName(names[i]);
         tab->addTouchEventListener([this](eng::Ref* s, eng::ui::TouchEventType t) { touchEvent(s, t); });
         auto* caption = KelD::createLabel(KelD::localizeText(captions[i]), 0.5f * f * tw, 0.5f * f * th, 45);
-        caption->setAdditionalKerning(-7);
+        caption->setAdditionalKerning(KelD::kerningFor(caption->getString(), -7));
         tab->addChild(caption);
         tabs_->addChild(tab);
     }

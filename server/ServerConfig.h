@@ -10,7 +10,7 @@ namespace ksrv {
 struct ServerConfig {
     int port = 8417;                   // 0 = any free port (printed at start)
     std::string bind = "127.0.0.1";
-    std::string version = "1.0.0";     // announced in the version document
+    std::string version = KALOA_VERSION;  // announced in the version document
     std::filesystem::path content;     // static content root
     std::filesystem::path inbox;       // the server's data directory: the form messages
     std::filesystem::path resources;   // the game's built assets: hint table and pictures

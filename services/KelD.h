@@ -101,6 +101,8 @@ public:
     static eng::Label* createCursiveLabel(const std::string& text, float size);
     static eng::Label* createPuzzleNumLabel(const std::string& text, float size, eng::Color3B colour);
     static eng::Label* createPuzzleNumLabel2(const std::string& text, float size, eng::Color3B colour);
+    // Negative letter spacing suits full-width (CJK) text only: 0 for a text without any.
+    static float kerningFor(const std::string& text, float kerning);
 
     static eng::ui::Button* createBtn(float x, float y, float width, float height, int tag);
     static eng::ui::Button* createBtn(const std::string& text, float x, float y, float width, float height, int tag,

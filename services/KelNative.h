@@ -37,6 +37,8 @@ public:
         std::function<void()> remove;
     };
     static void setVideoHooks(VideoHooks hooks);
+    // At launch: the video operations play as a video node over the running scene.
+    static void installVideoPlayer();
 
     struct VideoState {
         bool playing = false;

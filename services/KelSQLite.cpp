@@ -80,6 +80,26 @@ void KelSQLite::sqliteCreateDataBase(const std::string& name) {
     copyAsset(name);
 }
 
+bool KelSQLite::isReadable(const std::string& name) {
+    const std::string path = workingPath(name);
+    if (!eng::FileUtils::shared().isFile(path)) return false;
+    sqlite3* db = nullptr;
+    bool ok = false;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        const std::string sql = "SELECT count(*) FROM \"" + name + "\"";
+        ok = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW;
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return ok;
+}
+
+void KelSQLite::tidyAtLaunch() {
+    eng::FileUtils::removeStaleTempFiles(eng::FileUtils::shared().writablePath());
+    if (!isReadable("localize")) sqliteResetDataBase("localize");
+}
+
 std::optional<std::string> KelSQLite::getCharFromInt(const std::string& name, const std::string& sql, int value) {
     std::optional<std::string> result;
     withStatement(

@@ -24,6 +24,12 @@ public:
     // Copies the asset only when there is no working file yet, or only an empty one
     // (left by a lookup before the first copy: it holds no player data).
     static void sqliteCreateDataBase(const std::string& name);
+    // At launch: removes copies a killed process left half-written, and replaces the
+    // localize working copy from its asset when it cannot be read as a database
+    // (every screen before the title reads its texts from it).
+    static void tidyAtLaunch();
+    // True when the working file opens and its table can be read.
+    static bool isReadable(const std::string& name);
 
     // Column 0 of the first row as text; no value when there is no row, the column is
     // NULL or the file or statement is unusable. An empty text is a value.

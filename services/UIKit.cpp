@@ -100,6 +100,13 @@ eng::Label* KelD::createPuzzleNumLabel2(const std::string& text, float size, eng
     return l;
 }
 
+float KelD::kerningFor(const std::string& text, float kerning) {
+    // UTF-8 lead bytes of U+3000 and up (kana, CJK ideographs, Hangul, full-width forms).
+    for (unsigned char c : text)
+        if (c >= 0xE3 && c <= 0xEF) return kerning;
+    return 0;
+}
+
 // ---- buttons ----
 
 eng::ui::Button* KelD::createBtn(float x, float y, float width, float height, int tag) {

@@ -33,7 +33,7 @@ struct AppOptions {
     float windowScale = 0.f;  // 0: fit the screen
     bool headless = false;
     std::string language;     // device language override ("ja", "fr", ...); empty: the desktop's locale
-    std::string version = "1.0.0";
+    std::string version = KALOA_VERSION;
 };
 
 // The game's hooks into the application's life.

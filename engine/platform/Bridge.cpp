@@ -161,6 +161,8 @@ bool Bridge::openExternalUrl(const std::string& url) {
     // the replay protocol when the game is driven step by step.
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, 2, 1);
+    // Nothing else of the game (fonts, sockets, the store) goes to the browser.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
     std::string arg0 = opener, arg1 = url;
     char* argv[] = {arg0.data(), arg1.data(), nullptr};

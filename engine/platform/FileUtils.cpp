@@ -1,12 +1,14 @@
 #include "engine/platform/FileUtils.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -184,6 +186,30 @@ bool FileUtils::writeFileAtomic(const std::string& path, std::string_view data) 
         ::close(dfd);
     }
     return true;
+}
+
+int FileUtils::removeStaleTempFiles(const std::string& dir) {
+    int removed = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        const size_t tmp = name.rfind(".tmp-");
+        if (tmp == std::string::npos) continue;
+        // ".tmp-" PID "-" N, digits only.
+        const std::string tail = name.substr(tmp + 5);
+        const size_t dash = tail.find('-');
+        auto digits = [](const std::string& s) {
+            return !s.empty() && s.size() <= 10 && s.find_first_not_of("0123456789") == std::string::npos;
+        };
+        if (dash == std::string::npos || !digits(tail.substr(0, dash)) || !digits(tail.substr(dash + 1))) continue;
+        const long pid = std::stol(tail.substr(0, dash));
+        const bool running = pid > 0 && pid <= INT_MAX && pid != getpid() &&
+                             (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+        if (pid == getpid() || running) continue;  // still being written
+        if (!entry.is_regular_file(ec)) continue;
+        if (fs::remove(entry.path(), ec)) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace eng

@@ -41,6 +41,9 @@ public:
     // Writes a temp file beside `path`, fsyncs it, renames it over `path` and
     // fsyncs the directory. On failure `path` is untouched and no temp file stays.
     static bool writeFileAtomic(const std::string& path, std::string_view data);
+    // Removes the temp files writeFileAtomic leaves in `dir` when a process is killed
+    // mid-write ("<name>.tmp-<pid>-<n>" of a process that no longer runs). The count removed.
+    static int removeStaleTempFiles(const std::string& dir);
 
 private:
     std::string resolveUncached(const std::string& name) const;

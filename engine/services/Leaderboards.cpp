@@ -18,6 +18,11 @@ Leaderboards& Leaderboards::shared() {
 
 Leaderboards::~Leaderboards() { close(); }
 
+bool Leaderboards::init() {
+    initialized_ = true;
+    return open();
+}
+
 void Leaderboards::setDatabasePath(const std::string& path) {
     close();
     path_ = path;

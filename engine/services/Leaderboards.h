@@ -22,6 +22,11 @@ public:
     static Leaderboards& shared();
     ~Leaderboards();
 
+    // At launch, where the phone signs in to its game services: the boards' file is
+    // opened then, so a problem with it shows at start and not after a puzzle.
+    bool init();
+    bool isInitialized() const { return initialized_; }
+
     // Default: FileUtils' writable path + "leaderboards.db", opened on first use.
     void setDatabasePath(const std::string& path);
     void close();
@@ -38,6 +43,7 @@ private:
     bool open();
     std::string path_;
     sqlite3* db_ = nullptr;
+    bool initialized_ = false;
 };
 
 }  // namespace eng

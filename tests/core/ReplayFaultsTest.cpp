@@ -60,12 +60,18 @@ TEST_F(ReplaySteps, FullyTransparentNodesAreNotVisible) {
     EXPECT_TRUE(run("expect-text Continue"));
 }
 
+// A full disk, as the kernel gives it under a file-size limit (never a shared device:
+// a failed write may remove what it wrote).
 TEST_F(ReplaySteps, FilesThatWereNotWrittenFail) {
     TempDir dir;
+    eng::Store::shared().setText("filler", std::string(200, 'f'));
     for (const char* verb : {"shot", "dump-store", "dump-layout"}) {
         SCOPED_TRACE(verb);
         std::string error;
-        EXPECT_FALSE(run(std::string(verb) + " /dev/full", error));
+        {
+            faults::FileSizeLimit full(64);
+            EXPECT_FALSE(run(std::string(verb) + " " + dir.path() + "/full", error));
+        }
         EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
         EXPECT_FALSE(run(std::string(verb) + " " + dir.path() + "/no/such/dir/file"));
         EXPECT_TRUE(run(std::string(verb) + " " + dir.path() + "/ok"));

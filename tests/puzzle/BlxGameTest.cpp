@@ -4,6 +4,7 @@
 
 #include "PuzzleFixture.h"
 #include "engine/core/Director.h"
+#include "engine/platform/AssetAudit.h"
 #include "engine/render/Sprite.h"
 #include "engine/services/Leaderboards.h"
 #include "puzzle/BlxGame.h"
@@ -316,4 +317,20 @@ TEST_F(PuzzleGame, TourFromAFullBoardToTheGameOver) {
     app->seconds(6);
     shot("gameover");
     EXPECT_TRUE(app->findNode("resultPanel") || textOf("stageLabel") == "5");
+    EXPECT_EQ(eng::AssetAudit::report(), "");
+}
+
+TEST_F(PuzzleGame, GameOverVeilKeepsTheHeaderButtonsAndTheBoardOut) {
+    start(bottomRows({"1221212121", "0012121212"}));
+    tapCell(0, 0, 7.5);
+    ASSERT_TRUE(app->findNode("resultPanel"));
+    ASSERT_FALSE(m_animating);
+    ASSERT_TRUE(app->tapNode("history"));  // under the veil
+    app->frames(2);
+    EXPECT_EQ(app->runningLayerClass(), "BlxGame");
+    ASSERT_TRUE(app->tapNode("newGame"));
+    app->frames(2);
+    EXPECT_EQ(KelD::itKey("Score"), 0);
+    EXPECT_EQ(KelD::itKey("IsOperated"), 0);
+    EXPECT_TRUE(m_animating);  // a new run's introduction
 }

@@ -2,8 +2,10 @@
 // reset; each looked at through its screenshot when KALOA_PUZZLE_SHOTS names a folder.
 #include "PuzzleFixture.h"
 #include "engine/core/Director.h"
+#include "engine/platform/AssetAudit.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Sprite.h"
+#include "engine/text/Label.h"
 #include "puzzle/BlxGame.h"
 #include "puzzle/BlxHowTo.h"
 #include "puzzle/PuzzleProgress.h"
@@ -84,6 +86,10 @@ TEST_F(PuzzleScreens, ResetKeepsCoinsAndHistoryAndStartsAtStageOne) {
     open("BlxSet");
     ASSERT_TRUE(app->tapNode("menuReset"));
     shot("reset");
+    // Tight letter spacing is for full-width text; English letters would run together.
+    auto* text = dynamic_cast<eng::Label*>(app->findNode("resetText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getAdditionalKerning(), 0);
     ASSERT_TRUE(app->tapNode("resetNo"));
     app->frames(2);
     EXPECT_FALSE(app->findNode("BlxConfirmReset"));
@@ -134,6 +140,7 @@ TEST_F(PuzzleScreens, AboutIgnoresTapsForItsFirstSecond) {
     ASSERT_TRUE(app->tapNode("aboutFrame"));
     app->frames(2);
     EXPECT_FALSE(app->findNode("BlxAbout"));
+    EXPECT_EQ(eng::AssetAudit::report(), "");
 }
 
 TEST_F(PuzzleScreens, DialogsSwallowTouchesMeantForTheScreenBelow) {

@@ -3,8 +3,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "Fixture.h"
 #include "services/KelSQLite.h"
+#include "support/Harness.h"
 
 namespace fs = std::filesystem;
 using Text = std::optional<std::string>;
@@ -151,3 +155,32 @@ TEST(Statements, ReadExactlyAndFormatOnlyListedCodes) {
 }
 
 }  // namespace
+
+// What a killed process leaves behind is mended at the next launch: half-written
+// copies of a dead process go, a localize copy that is no database is replaced.
+TEST(LaunchTidy, RemovesDeadCopiesAndReplacesAnUnreadableLocalize) {
+    std::string data;
+    {
+        testing_support::HeadlessApp first;  // this test process's data directory
+        data = eng::FileUtils::shared().writablePath();
+    }
+    const pid_t dead = fork();
+    if (dead == 0) _exit(0);
+    waitpid(dead, nullptr, 0);
+    const std::string deadCopy = data + "hint.db.tmp-" + std::to_string(dead) + "-0";
+    const std::string ownCopy = data + "hint.db.tmp-" + std::to_string(getpid()) + "-7";
+    const std::string notACopy = data + "notes.tmp-draft";
+    for (const std::string& f : {deadCopy, ownCopy, notACopy}) std::ofstream(f) << "half";
+    std::ofstream(KelSQLite::workingPath("localize")) << std::string(3000, 'x');
+    ASSERT_FALSE(KelSQLite::isReadable("localize"));
+
+    testing_support::HeadlessApp app;  // the launch tidies the data directory
+
+    EXPECT_FALSE(fs::exists(deadCopy));
+    EXPECT_TRUE(fs::exists(ownCopy)) << "a copy being written now stays";
+    EXPECT_TRUE(fs::exists(notACopy));
+    EXPECT_TRUE(KelSQLite::isReadable("localize"));
+    EXPECT_EQ(KelSQLite::getCharFromChar("localize", KelSQLite::sqlLocalizeByEn("fr"), "Continue"), "Continuer");
+    fs::remove(ownCopy);
+    fs::remove(notACopy);
+}

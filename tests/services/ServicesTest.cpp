@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "engine/platform/Settings.h"
 #include "engine/services/Interstitial.h"
 #include "engine/services/Leaderboards.h"
+#include "server/ServerConfig.h"
 #include "store/TempDir.h"
 #include "support/Harness.h"
 
@@ -213,3 +216,27 @@ TEST(WebViewTest, BridgeShowAndRemoveWebViewPutThePanelOverTheSceneAndTakeItAway
 }
 
 }  // namespace
+
+// The version is the project's, wherever it is announced; the game services start
+// with the game, as analytics does.
+TEST(LaunchTest, VersionComesFromTheProjectAndGameServicesStartAtLaunch) {
+    std::ifstream cmake(std::string(KALOA_SOURCE_DIR) + "/CMakeLists.txt");
+    const std::string text((std::istreambuf_iterator<char>(cmake)), {});
+    const std::smatch m = [&] {
+        std::smatch r;
+        std::regex_search(text, r, std::regex(R"(project\(\w+ VERSION ([0-9.]+))"));
+        return r;
+    }();
+    ASSERT_FALSE(m.empty());
+    const std::string version = m[1];
+
+    std::ifstream conf(std::string(KALOA_BINARY_DIR) + "/kaloa.conf");
+    const std::string settings((std::istreambuf_iterator<char>(conf)), {});
+    EXPECT_NE(settings.find("app_version = " + version + "\n"), std::string::npos);
+    EXPECT_EQ(ksrv::ServerConfig{}.version, version);
+
+    testing_support::HeadlessApp app;
+    EXPECT_EQ(eng::Application::shared().getVersion(), version);
+    EXPECT_TRUE(eng::Analytics::isInitialized());
+    EXPECT_TRUE(Leaderboards::shared().isInitialized());
+}

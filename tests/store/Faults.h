@@ -58,6 +58,28 @@ inline void liftFileSizeLimit() {
     setrlimit(RLIMIT_FSIZE, &lim);
 }
 
+// In this process, for a scope: files cannot grow beyond `bytes`; the limit and the
+// signal's handling are put back after.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit lim{bytes, saved_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    sighandler_t oldHandler_ = SIG_DFL;
+};
+
 // In a child: become the unprivileged user 65534 (the suite runs as root, and root
 // is never refused a file).
 inline bool becomeNobody() { return setgid(65534) == 0 && setuid(65534) == 0; }
