@@ -1,5 +1,7 @@
 #include "screens/KelEnd.h"
 
+#include <algorithm>
+
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Transition.h"
@@ -21,6 +23,28 @@ const char* const kIcons[] = {"s_home.png", "review02.png"};
 const char* const kRowNames[] = {"endTitle", "endReview"};
 const char* const kLinkPictures[] = {"LINE_APP.png", "youtube_social_squircle_red.png"};
 const char* const kLinkNames[] = {"endChatLink", "endVideoLink"};
+
+// Where the bonus button and the link icons go. On a tall phone the icons sit well above
+// the bonus button; on a squarer screen (a tablet) they would reach into it, so there the
+// button moves down under them, as far as the bottom margin allows, and the icons up.
+struct ClosingLayout {
+    float bonusY;    // centre of the bonus button
+    float linksTop;  // top edge of the link icons
+};
+
+ClosingLayout closingLayout(float w, float h) {
+    constexpr float kGap = 10;
+    const float u = 0.3f * w, d = 0.6f * u, y0 = 0.58f * h - safeHeader;
+    const float bonusHalf = 0.5f * 0.8f * 0.22f * w;
+    const float iconHeight = 0.8f * eng::Sprite::create(kLinkPictures[0])->getContentSize().height;
+    ClosingLayout l{0.16f * h, y0 - 2.6f * d};
+    const float linksBottom = l.linksTop - iconHeight;
+    if (l.bonusY + bonusHalf + kGap > linksBottom) {
+        l.bonusY = std::max(footerBannerMargin + safeFooter + kGap + bonusHalf, linksBottom - kGap - bonusHalf);
+        l.linksTop = std::max(l.linksTop, l.bonusY + bonusHalf + kGap + iconHeight);
+    }
+    return l;
+}
 
 eng::Action* fadeInAfter(double wait, double fade) {
     return eng::Sequence::create({eng::DelayTime::create(wait), eng::FadeTo::create(fade, 255)});
@@ -130,7 +154,7 @@ void KelEnd::ShowTrueEnd() {
     thanks->runAction(fadeInAfter(3.0, 3.0));
     addChild(thanks, 4);
 
-    auto* bonus = KelD::createBtn(0.5f * w, 0.16f * h, 0.9f * w, 0.8f * 0.22f * w, kBonus);
+    auto* bonus = KelD::createBtn(0.5f * w, closingLayout(w, h).bonusY, 0.9f * w, 0.8f * 0.22f * w, kBonus);
     bonus->setName("endBonus");
     bonus->setOpacity(0);
     bonus->setCascadeOpacityEnabled(true);
@@ -190,7 +214,7 @@ void KelEnd::addMenuRow() {
         auto* link = eng::ui::Button::create(kLinkPictures[i], kLinkPictures[i]);
         link->setName(kLinkNames[i]);
         link->setAnchorPoint({0.f, 1.f});
-        link->setPosition(0.5f * w - u + 130.f * i, y0 - 2.6f * d);
+        link->setPosition(0.5f * w - u + 130.f * i, closingLayout(w, h).linksTop);
         link->setTag(kChat + i);
         link->setScale(0.8f);
         link->setOpacity(0);
