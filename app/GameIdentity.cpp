@@ -8,5 +8,6 @@ eng::AppIdentity gameIdentity() {
     id.dataDirName = "kaloa-beach";
     id.activityClass = KelNative::kActivityClass;
     id.interstitialCaption = "Kaloa Beach";
+    id.iconFile = "desktop/icons/64x64.png";
     return id;
 }

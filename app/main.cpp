@@ -9,11 +9,14 @@
 #include "app/AppDelegate.h"
 #include "app/CommandLine.h"
 #include "app/GameIdentity.h"
+#include "app/InstanceLock.h"
 #include "app/Replay.h"
+#include "app/WindowMemory.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AssetAudit.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/InstallLayout.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/Store.h"
 
@@ -67,6 +70,12 @@ int main(int argc, char** argv) {
     files.setDataDirName(opts->app.identity.dataDirName);
     files.setWritablePath(opts->dataDir.empty() ? eng::FileUtils::defaultWritablePath(opts->app.identity.dataDirName)
                                                 : opts->dataDir);
+    InstanceLock instance;
+    if (!opts->dumpStore && !instance.acquire(files.writablePath())) {
+        eng::logError("kaloa-beach: another copy of the game is already running with the data directory %s",
+                      files.writablePath().c_str());
+        return 1;
+    }
     if (!eng::Store::shared().open(files.writablePath())) {
         // The saved game is kept as it is: what failed is the disk or the system around it.
         eng::logError("kaloa-beach: cannot use the saved game in %s: %s. The file is left untouched; "
@@ -78,7 +87,10 @@ int main(int argc, char** argv) {
         std::cout << eng::Store::shared().toJson() << std::endl;
         return 0;
     }
-    std::string config = opts->configFile.empty() ? exeDir() + "/kaloa.conf" : opts->configFile;
+    // Installed, the settings and Resources live under <prefix>/share; KALOA_RESOURCES still wins.
+    const std::filesystem::path data = eng::programDataDir(exeDir(), opts->app.identity.dataDirName, "kaloa.conf");
+    if (data != exeDir() && !std::getenv("KALOA_RESOURCES")) files.setResourceRoot((data / "Resources").string());
+    std::string config = opts->configFile.empty() ? (data / "kaloa.conf").string() : opts->configFile;
     if (!eng::Settings::shared().load(config)) {
         eng::logError("kaloa-beach: cannot read settings file %s\n", config.c_str());
         return 1;
@@ -95,6 +107,13 @@ int main(int argc, char** argv) {
 
     AppDelegate delegate(opts->demo);
     auto& app = eng::Application::shared();
+    if (!opts->app.headless) {
+        // --window-scale sets the size for this run; the full-screen choice is kept either way.
+        const eng::WindowState remembered = rememberedWindow();
+        if (opts->app.windowScale > 0) opts->app.window.fullScreen = remembered.fullScreen;
+        else opts->app.window = remembered;
+        app.setWindowListener(rememberWindow);
+    }
     if (!app.start(&delegate, opts->app)) {
         app.shutdown();
         return 1;

@@ -1,6 +1,7 @@
 #include "server/ServerConfig.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <fstream>
 
 namespace ksrv {
@@ -85,6 +86,13 @@ std::string readSettingsFile(const fs::path& file, bool mustExist, ServerConfig&
         }
     }
     return "";
+}
+
+fs::path userInbox() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return fs::path(xdg) / "kaloa-beach" / "inbox";
+    const char* home = std::getenv("HOME");
+    return fs::path(home && *home ? home : "/tmp") / ".local" / "share" / "kaloa-beach" / "inbox";
 }
 
 std::string usageText() {

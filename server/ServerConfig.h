@@ -41,6 +41,10 @@ std::string readSettingsFile(const std::filesystem::path& file, bool mustExist, 
 // `exeDir` supplies the defaults (kaloa.conf and Resources/server next to the binary).
 ConfigResult parseArguments(const std::vector<std::string>& args, const std::filesystem::path& exeDir);
 
+// The form inbox of an installed server: $XDG_DATA_HOME/kaloa-beach/inbox, else
+// ~/.local/share/kaloa-beach/inbox.
+std::filesystem::path userInbox();
+
 bool isValidVersion(const std::string& v);  // major.minor.patch, decimal digits
 std::string usageText();
 

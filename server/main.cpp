@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "engine/platform/InstallLayout.h"
 #include "server/Export.h"
 #include "server/HttpServer.h"
 #include "server/LogWriter.h"
@@ -48,7 +49,12 @@ std::string logLine(const ksrv::HttpRequest& req, const ksrv::HttpResponse& res)
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    ksrv::ConfigResult parsed = ksrv::parseArguments(args, executableDir(argv[0]));
+    // Installed, the settings and content are read from <prefix>/share/kaloa-beach and the
+    // forms are kept in the user's data folder, since the share folder is read-only.
+    const fs::path exeDir = executableDir(argv[0]);
+    const fs::path dataDir = eng::programDataDir(exeDir, "kaloa-beach", "kaloa.conf");
+    ksrv::ConfigResult parsed = ksrv::parseArguments(args, dataDir);
+    if (dataDir != exeDir && parsed.config.inbox == dataDir / "inbox") parsed.config.inbox = ksrv::userInbox();
     if (parsed.help) {
         std::cout << ksrv::usageText();
         return 0;

@@ -12,11 +12,28 @@
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Bridge.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/FrameStats.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
 namespace eng {
+
+namespace {
+
+void setWindowIcon(SDL_Window* window, const std::string& file) {
+    if (file.empty()) return;
+    const std::string path = FileUtils::shared().fullPathFor(file);
+    SDL_Surface* icon = path.empty() ? nullptr : IMG_Load(path.c_str());
+    if (!icon) {
+        eng::logWarning("window icon %s cannot be read", file.c_str());
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
+}  // namespace
 
 namespace {
 std::mt19937& rng() {
@@ -60,8 +77,15 @@ bool Application::start(ApplicationDelegate* delegate, const AppOptions& options
     if (delegate_) delegate_->initSurfaceAttributes();
     const int fw = options_.device.frameWidth, fh = options_.device.frameHeight;
     bool ok = options_.headless ? Renderer::shared().initHeadless(fw, fh)
-                                : Renderer::shared().initWindow(options_.identity.title, fw, fh, options_.windowScale);
+                                : Renderer::shared().initWindow(options_.identity.title, fw, fh, options_.windowScale,
+                                                                options_.window.width, options_.window.height);
     if (!ok) return false;
+    window_ = {};
+    if (SDL_Window* w = Renderer::shared().window()) {
+        SDL_GetWindowSize(w, &window_.width, &window_.height);
+        setWindowIcon(w, options_.identity.iconFile);
+        if (options_.window.fullScreen) setFullScreen(true);
+    }
     started_ = true;
     AudioManager::shared().init(options_.headless);
     auto& director = Director::shared();
@@ -171,8 +195,18 @@ void Application::handleEvent(const SDL_Event& e) {
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
                 TouchDispatcher::shared().dispatchBackKey();
+            else if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||
+                                       (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))))
+                setFullScreen(!window_.fullScreen);
             break;
         case SDL_WINDOWEVENT:
+            // The size a player gave the window, not the desktop's while it is full screen.
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !window_.fullScreen &&
+                (e.window.data1 != window_.width || e.window.data2 != window_.height)) {
+                window_.width = e.window.data1;
+                window_.height = e.window.data2;
+                if (windowListener_) windowListener_(window_);
+            }
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
                 enterBackground();
             else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
@@ -180,6 +214,24 @@ void Application::handleEvent(const SDL_Event& e) {
             break;
         default: break;
     }
+}
+
+void Application::processEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handleEvent(e);
+}
+
+void Application::setFullScreen(bool on) {
+    SDL_Window* w = Renderer::shared().window();
+    if (!w || on == window_.fullScreen) return;
+    if (SDL_SetWindowFullscreen(w, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        eng::logWarning("cannot %s full screen: %s", on ? "enter" : "leave", SDL_GetError());
+        return;
+    }
+    window_.fullScreen = on;
+    // Not every window manager gives the old size back on its own.
+    if (!on && window_.width > 0 && window_.height > 0) SDL_SetWindowSize(w, window_.width, window_.height);
+    if (windowListener_) windowListener_(window_);
 }
 
 int Application::runLoop() {
@@ -195,7 +247,7 @@ int Application::runLoop() {
             last = SDL_GetPerformanceCounter();
             continue;
         }
-        while (SDL_PollEvent(&e)) handleEvent(e);
+        processEvents();
         Uint64 now = SDL_GetPerformanceCounter();
         double dt = static_cast<double>(now - last) / freq;
         last = now;

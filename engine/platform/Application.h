@@ -25,12 +25,20 @@ struct AppIdentity {
     std::string dataDirName = "game";           // folder of the default writable directory
     std::string activityClass = "AppActivity";  // class the native bridge's methods live in
     std::string interstitialCaption = "Advertisement";
+    std::string iconFile;  // window icon, a picture through the search paths; "" for none
+};
+
+// The window as a player left it: its size when not full screen, and whether it was.
+struct WindowState {
+    int width = 0, height = 0;  // 0: not known
+    bool fullScreen = false;
 };
 
 struct AppOptions {
     DeviceProfile device;
     AppIdentity identity;
     float windowScale = 0.f;  // 0: fit the screen
+    WindowState window;       // a remembered window; its size wins over windowScale
     bool headless = false;
     std::string language;     // device language override ("ja", "fr", ...); empty: the desktop's locale
     std::string version = KALOA_VERSION;
@@ -60,6 +68,13 @@ public:
     void shutdown();
 
     void injectTouch(TouchPhase phase, Vec2 designPoint, int id = 0);
+    // Handles everything the window system has queued (input, resizes, full screen).
+    void processEvents();
+    // F11 and Alt+Enter: full screen on the desktop's resolution and back.
+    void setFullScreen(bool on);
+    const WindowState& windowState() const { return window_; }
+    // Told whenever the window's size or full-screen state changes.
+    void setWindowListener(std::function<void(const WindowState&)> listener) { windowListener_ = std::move(listener); }
     void enterBackground();
     void enterForeground();
     bool isInBackground() const { return background_; }
@@ -86,6 +101,8 @@ private:
     void handleEvent(const SDL_Event& e);
     ApplicationDelegate* delegate_ = nullptr;
     AppOptions options_;
+    WindowState window_;
+    std::function<void(const WindowState&)> windowListener_;
     bool started_ = false;
     bool background_ = false;
     bool mouseDown_ = false;

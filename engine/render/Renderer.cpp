@@ -16,7 +16,8 @@ Renderer& Renderer::shared() {
     return *r;
 }
 
-bool Renderer::initWindow(const std::string& title, int frameW, int frameH, float windowScale) {
+bool Renderer::initWindow(const std::string& title, int frameW, int frameH, float windowScale, int width,
+                          int height) {
     if (windowScale <= 0.f) {
         // Fit the screen: at most 90 % of the usable display height.
         SDL_Rect usable{0, 0, frameW, frameH};
@@ -25,6 +26,10 @@ bool Renderer::initWindow(const std::string& title, int frameW, int frameH, floa
     }
     int w = std::max(1, static_cast<int>(std::lround(frameW * windowScale)));
     int h = std::max(1, static_cast<int>(std::lround(frameH * windowScale)));
+    if (width > 0 && height > 0) {
+        w = width;
+        h = height;
+    }
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!window_) {

@@ -19,7 +19,9 @@ class Renderer {
 public:
     static Renderer& shared();
 
-    bool initWindow(const std::string& title, int frameW, int frameH, float windowScale);
+    // width, height: a remembered window size; 0 sizes the window from windowScale.
+    bool initWindow(const std::string& title, int frameW, int frameH, float windowScale, int width = 0,
+                    int height = 0);
     bool initHeadless(int frameW, int frameH);
     void shutdown();
     bool isReady() const { return sdl_ != nullptr; }

@@ -12,7 +12,7 @@
 
 extern char** environ;
 
-ServerProcess::ServerProcess(const std::string& version) {
+ServerProcess::ServerProcess(const std::string& version, const std::string& program) {
 #ifdef KALOA_SERVER_BIN
     int fds[2];
     if (pipe(fds) != 0) return;
@@ -20,7 +20,7 @@ ServerProcess::ServerProcess(const std::string& version) {
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&fa, fds[0]);
-    std::string bin = KALOA_SERVER_BIN;
+    std::string bin = program.empty() ? KALOA_SERVER_BIN : program;
     std::string inbox = std::string(KALOA_BINARY_DIR) + "/test-inbox";
     // The generated content is the normal build's, also for the sanitizer build's server.
     std::string content = std::string(KALOA_RESOURCES_DIR) + "/server";
@@ -57,6 +57,7 @@ ServerProcess::ServerProcess(const std::string& version) {
     }
 #else
     (void)version;
+    (void)program;
 #endif
 }
 

@@ -4,7 +4,8 @@
 // A kaloa-server child process on a free loopback port, stopped by the destructor.
 class ServerProcess {
 public:
-    explicit ServerProcess(const std::string& version);
+    // `program` empty: the server of this build.
+    explicit ServerProcess(const std::string& version, const std::string& program = "");
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;

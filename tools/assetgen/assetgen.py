@@ -67,8 +67,8 @@ class Context:
         return os.path.join(self.src, *parts)
 
 
-# Outputs that are not game assets: the local web server's movie folder.
-EXTRA_OUTPUT_FOLDERS = ["server/movies"]
+# Outputs that are not game assets: the local web server's movie folder, the desktop icons.
+EXTRA_OUTPUT_FOLDERS = ["server/movies", "desktop/icons"]
 
 
 def search_folders():
