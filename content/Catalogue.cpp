@@ -40,6 +40,36 @@ Element particle(std::string file, float x, float y, float scale, int z, Where w
 Element fire() { return element(Element::Kind::Fire, "", Where::current()); }
 Element backOnly() { return element(Element::Kind::BackOnly, "", Where::current()); }
 Element loopSound(std::string effect, Where w) { return element(Element::Kind::LoopSound, std::move(effect), w); }
+Element hands(std::string childPrefix, std::string centreChild, float x, float y, float scale, std::string keyFormat,
+              Where w) {
+    Element e = element(Element::Kind::Hands, std::move(childPrefix), w);
+    e.child = std::move(centreChild);
+    e.format = std::move(keyFormat);
+    e.at = {x, y, x, y};
+    e.scale = scale;
+    return e;
+}
+Element keyedParts(std::string pictureFormat, std::string childFormat, std::string keyFormat, int count, Where w) {
+    Element e = element(Element::Kind::KeyedParts, std::move(pictureFormat), w);
+    e.child = std::move(childFormat);
+    e.format = std::move(keyFormat);
+    e.count = count;
+    return e;
+}
+Element hideBack() { return element(Element::Kind::HideBack, "", Where::current()); }
+Element says(std::string text, Where w) { return element(Element::Kind::Says, std::move(text), w); }
+Element label(int tag, std::string font, float size, float x, float y, Where w) {
+    Element e = element(Element::Kind::Label, std::move(font), w);
+    e.z = tag;
+    e.scale = size;
+    e.at = {x, y, x, y};
+    return e;
+}
+Element startEvent(std::string event, float delay, Where w) {
+    Element e = element(Element::Kind::StartEvent, std::move(event), w);
+    e.delay = delay;
+    return e;
+}
 Element run(std::function<void(KelGame&)> fn) {
     Element e = element(Element::Kind::Run, "", Where::current());
     e.run = std::move(fn);
@@ -79,6 +109,13 @@ Step setDials(std::string lockView, int value, Where w) {
 Step waitThenOpen(float seconds, std::string entry, Where w) {
     return step(Step::Kind::Wait, std::move(entry), w, "", static_cast<int>(seconds * 1000 + 0.5f));
 }
+Step soundAfter(float seconds, std::string effect, Where w) {
+    return step(Step::Kind::SoundAfter, std::move(effect), w, "", static_cast<int>(seconds * 1000 + 0.5f));
+}
+Step giveBack(std::string item, Where w) { return step(Step::Kind::GiveBack, std::move(item), w); }
+Step showPicture(std::string picture, Where w) { return step(Step::Kind::ShowPicture, std::move(picture), w); }
+Step shortMessage(std::string text, Where w) { return step(Step::Kind::Message, std::move(text), w); }
+Step checkFlags(Where w) { return step(Step::Kind::CheckFlags, "", w); }
 Step runStep(std::function<void(KelGame&)> fn) {
     Step s = step(Step::Kind::Run, "", Where::current());
     s.fn = std::move(fn);
@@ -122,7 +159,8 @@ Entry forward(std::string event, Where w) {
 }
 
 const std::vector<const std::vector<Entry>*>& roomTables() {
-    static const std::vector<const std::vector<Entry>*> all = {&room0Entries()};
+    static const std::vector<const std::vector<Entry>*> all = {&room0Entries(), &room1Entries(), &room2Entries(),
+                                                               &room3Entries()};
     return all;
 }
 

@@ -31,6 +31,12 @@ bool isRoomMove(const std::string& name) {
     return name.size() == 6 && name.rfind("move", 0) == 0 && isMainView(name.substr(4));
 }
 
+std::string format1(const std::string& fmt, int a) {
+    char out[128];
+    std::snprintf(out, sizeof out, fmt.c_str(), a);
+    return out;
+}
+
 std::string format2(const std::string& fmt, int a, int b) {
     char out[128];
     std::snprintf(out, sizeof out, fmt.c_str(), a, b);
@@ -165,8 +171,14 @@ private:
                 for (const ev::At& a : e.steps)
                     if (a.step.kind == ev::Step::Kind::PickUp) writes_.insert(a.step.a);
         for (const catalogue::CombinedFlag& f : catalogue::combinedFlags()) writes_.insert(f.result);
+        // An item the item view makes can be in the bar, so a lock may take it away.
+        auto madeItem = [&](const std::string& picture) {
+            if (picture.size() > 5 && picture[0] == 'p') writes_.insert(picture.substr(1, picture.size() - 5));
+        };
         for (const items::Rule& r : items::rules()) {
             if (*r.flag) writes_.insert(r.flag);
+            madeItem(r.result);
+            madeItem(r.extra);
         }
     }
 
@@ -204,6 +216,7 @@ private:
                     break;
                 case Element::Kind::Lock:
                     if (!catalogue::findLock(e.name)) problems_.push_back(where + ": no lock row for " + e.name);
+                    shownLocks_.insert(e.name);
                     break;
                 case Element::Kind::Particle:
                     if (!exists(e.name)) problems_.push_back(where + ": no particle file " + e.name);
@@ -211,8 +224,26 @@ private:
                 case Element::Kind::LoopSound: sound(where, e.name); break;
                 case Element::Kind::FirstOf:
                 case Element::Kind::Group: checkElements(e.branches, view, onMain); break;
+                case Element::Kind::Hands:
+                    for (const char* h : {"clock_h", "clock_m", "clock_s", "clock_center"}) picture(where, h, ".png");
+                    for (int i = 0; i < 3; ++i) reads_.emplace(format1(e.format, i), where);
+                    break;
+                case Element::Kind::KeyedParts:
+                    for (int i = 0; i < e.count; ++i) {
+                        writes_.insert(format1(e.format, i));
+                        picture(where, format2(e.name, i, 0), ".png", ".jpg");
+                    }
+                    break;
+                case Element::Kind::Says: text(where, e.name); break;
+                case Element::Kind::Label:
+                    if (!exists(e.name)) problems_.push_back(where + ": no font " + e.name);
+                    break;
+                case Element::Kind::StartEvent:
+                    if (!catalogue::findEvent(e.name)) problems_.push_back(where + ": no event " + e.name);
+                    break;
                 case Element::Kind::Fire:
                 case Element::Kind::BackOnly:
+                case Element::Kind::HideBack:
                 case Element::Kind::Run: break;
             }
         }
@@ -239,8 +270,13 @@ private:
                 case Step::Kind::SetDials:
                     if (!catalogue::findLock(s.a)) problems_.push_back(where + ": no lock row for " + s.a);
                     break;
+                case Step::Kind::SoundAfter: sound(where, s.a); break;
+                case Step::Kind::GiveBack: picture(where, "p" + s.a, ".png"); break;
+                case Step::Kind::ShowPicture: picture(where, s.a, ".jpg", ".png"); break;
+                case Step::Kind::Message: text(where, s.a); break;
                 case Step::Kind::UseUp:
                 case Step::Kind::SetFlag:
+                case Step::Kind::CheckFlags:
                 case Step::Kind::Run: break;
             }
         }
@@ -269,20 +305,36 @@ private:
 
     void checkLock(const locks::Lock& l) {
         const std::string where = place(l.where);
-        if (!catalogue::findEntry(l.view)) problems_.push_back(where + ": no entry shows " + l.view);
+        if (!shownLocks_.count(l.view)) problems_.push_back(where + ": no entry shows " + l.view);
         for (int t = l.firstTag; t < l.firstTag + l.count; ++t)
             if (!rect(l.view, std::to_string(t))) problems_.push_back(where + ": no rectangle for button " + std::to_string(t));
-        if (!rect(l.view, std::to_string(l.enterTag)))
+        // Slots and keypads check themselves as they fill: they have no enter button.
+        const bool enters = l.input != locks::Input::Slots && l.input != locks::Input::Keypad;
+        if (enters && !rect(l.view, std::to_string(l.enterTag)))
             problems_.push_back(where + ": no rectangle for the enter button " + std::to_string(l.enterTag));
         if (l.draw == locks::Draw::Part)
             for (int i = 0; i < l.count; ++i)
                 for (int v = 0; v <= l.top; ++v) picture(where, format2(l.partFormat, i, v), ".png", ".jpg");
+        if (l.input == locks::Input::Slots) {
+            for (int i = 0; i < l.count; ++i) writes_.insert(format1(l.keyFormat, i));
+            for (int n = 1; n <= l.top; ++n) picture(where, "p" + format1(l.itemFormat, n), ".png");
+            sound(where, l.takeSound);
+        }
+        if (l.draw == locks::Draw::Hands && static_cast<int>(l.children.size()) != l.count)
+            problems_.push_back(where + ": " + l.view + " needs one hand a button");
+        if (!l.keyFormat.empty())
+            for (int i = 0; i < l.count; ++i) writes_.insert(format1(l.keyFormat, i));
         if (l.draw == locks::Draw::Label && !exists(l.font)) problems_.push_back(where + ": no font " + l.font);
         if (!l.pressFlash.empty())
             for (int i = 0; i < l.count; ++i) picture(where, l.pressFlash + std::to_string(i), ".png", ".jpg");
         if (!l.enterFlash.empty()) picture(where, l.enterFlash, ".png", ".jpg");
-        sound(where, l.pressSound);
+        for (int i = 0; i < (l.pressSound.find('%') == std::string::npos ? 1 : l.count); ++i)
+            sound(where, format1(l.pressSound, i));
         sound(where, l.enterSound);
+        if (l.input == locks::Input::Keypad) {
+            if (!catalogue::findEvent(l.wrongEvent)) problems_.push_back(where + ": no event " + l.wrongEvent);
+            if (!catalogue::findEvent(l.earlyEvent)) problems_.push_back(where + ": no event " + l.earlyEvent);
+        }
         if (!answerCanBeEntered(l)) problems_.push_back(where + ": the answer of " + l.view + " cannot be entered");
         if (!l.prerequisite.empty()) reads_.emplace(l.prerequisite, where);
         if (l.result == locks::Result::Event) {
@@ -320,6 +372,7 @@ private:
             case K::Chain:
                 if (!catalogue::findEvent(s.a)) problems_.push_back(where + ": no event " + s.a);
                 break;
+            case K::AddPart: picture(where, s.a, ".png", ".jpg"); break;
             case K::MoveRoom:
                 if (s.a.size() != 6 || s.a.rfind("room", 0) != 0) problems_.push_back(where + ": no room " + s.a);
                 break;
@@ -333,6 +386,7 @@ private:
     std::vector<catalogue::SpotRect> spots_;
     std::set<std::string> texts_;
     std::set<std::string> writes_;
+    std::set<std::string> shownLocks_;
     std::multimap<std::string, std::string> reads_;
     std::vector<std::string> problems_;
 };
@@ -342,7 +396,17 @@ private:
 std::vector<std::string> run(const Inputs& in) { return Checker(in).run(); }
 
 bool answerCanBeEntered(const locks::Lock& l) {
+    if (l.input == locks::Input::Keypad)
+        return !l.textAnswer.empty() && static_cast<int>(l.keys.size()) == l.count &&
+               l.textAnswer.find_first_not_of(l.keys) == std::string::npos;
     if (l.answer.empty()) return false;
+    if (l.input == locks::Input::Slots) {
+        // Slots hold item numbers from 1; 0 is an empty slot.
+        if (static_cast<int>(l.answer.size()) != l.count) return false;
+        for (int v : l.answer)
+            if (v < 1 || v > l.top) return false;
+        return true;
+    }
     if (l.input == locks::Input::Digits) {
         // A digit is a button's place from 1; the code keeps nine digits.
         if (l.answer.size() > 9) return false;

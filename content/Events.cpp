@@ -27,7 +27,7 @@ namespace catalogue {
 const std::vector<EventRow>& messageEvents() { return message_events::rows(); }
 
 const std::vector<const std::vector<EventRow>*>& eventTables() {
-    static const std::vector<const std::vector<EventRow>*> all = {&messageEvents(), &room0Events()};
+    static const std::vector<const std::vector<EventRow>*> all = {&messageEvents(), &room0Events(), &resortEvents()};
     return all;
 }
 

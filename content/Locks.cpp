@@ -6,7 +6,7 @@ namespace catalogue {
 using locks::Lock;
 
 const std::vector<const std::vector<Lock>*>& lockTables() {
-    static const std::vector<const std::vector<Lock>*> all = {&room0Locks()};
+    static const std::vector<const std::vector<Lock>*> all = {&room0Locks(), &resortLocks()};
     return all;
 }
 

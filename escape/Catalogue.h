@@ -57,14 +57,24 @@ struct Element {
         LoopSound, // effect `name` looping until sounds are stopped
         FirstOf,   // the first of `branches` whose tests hold is drawn
         Group,     // `branches` drawn together (a branch of FirstOf)
+        Hands,       // clock hands: pictures "clock_h/m/s" named `name` + h/m/s and the centre named
+                     // `child`, at `at` with `scale`, turned to 45 degrees x the store key `format` % i
+        KeyedParts,  // `count` parts: picture `name` % (i, value of store key `format` % i), child `child` % i
+        HideBack,    // the Back button hidden: the only way on is a spot
+        Says,        // message `name` in the message box, kept until it is tapped away
+        Label,       // an empty text label, tag `z`, font `name` at size `scale`, centred on `at`
+        StartEvent,  // story event `name` after `delay` seconds, the event lock held meanwhile
         Run,       // content code: puzzle panels and anything not expressible above
     };
     Kind kind = Kind::Part;
     std::string name;
     std::string child;
+    std::string format;
     Box at;  // a particle's point in x1, y1
     float scale = 1;
     int z = 0;
+    int count = 0;
+    float delay = 0;
     std::vector<Test> tests;
     std::vector<Element> branches;
     std::function<void(KelGame&)> run;
@@ -88,6 +98,14 @@ Element particle(std::string file, float x, float y, float scale, int z, Where w
 Element fire();
 Element backOnly();
 Element loopSound(std::string effect, Where w = Where::current());
+Element hands(std::string childPrefix, std::string centreChild, float x, float y, float scale,
+              std::string keyFormat = "d23[%d]", Where w = Where::current());
+Element keyedParts(std::string pictureFormat, std::string childFormat, std::string keyFormat, int count,
+                   Where w = Where::current());
+Element hideBack();
+Element says(std::string text, Where w = Where::current());
+Element label(int tag, std::string font, float size, float x, float y, Where w = Where::current());
+Element startEvent(std::string event, float delay = 0, Where w = Where::current());
 Element run(std::function<void(KelGame&)> fn);
 // A branch of firstOf: its elements, drawn when every test holds.
 Element branch(std::vector<Test> tests, std::vector<Element> elements);
@@ -106,6 +124,11 @@ struct Step {
         DontOpen,      // refusal picture `a` with sound `b`
         SetDials,      // every value of the lock shown by view `a` = value
         Wait,          // event lock for `value` ms, then entry `a` (the lock released)
+        SoundAfter,    // effect `a` after `value` ms
+        GiveBack,      // item `a` back into the bar silently; with the bar full the outcome stops here
+        ShowPicture,   // the close-up's picture becomes `a` (its spots go with the old one)
+        Message,       // short message `a`
+        CheckFlags,    // flags that follow from others are brought up to date
         Run,           // content code
     };
     Kind kind;
@@ -126,12 +149,18 @@ Step routine(std::string first, std::string second = "", Where w = Where::curren
 Step dontOpen(std::string picture, std::string effect, Where w = Where::current());
 Step setDials(std::string lockView, int value, Where w = Where::current());
 Step waitThenOpen(float seconds, std::string entry, Where w = Where::current());
+Step soundAfter(float seconds, std::string effect, Where w = Where::current());
+Step giveBack(std::string item, Where w = Where::current());
+Step showPicture(std::string picture, Where w = Where::current());
+Step shortMessage(std::string text, Where w = Where::current());
+Step checkFlags(Where w = Where::current());
 Step runStep(std::function<void(KelGame&)> fn);
 
 // Selected picture name -> outcome.
 struct Case {
     std::string selected;
     Outcome then;
+    std::vector<Test> only;  // the case counts only while these hold
 };
 
 // One catalogue row. A close-up shows `picture` (empty: the name it was opened under),
@@ -163,6 +192,9 @@ Entry forward(std::string event, Where w = Where::current());
 
 // Rows by room; Catalogue.cpp lists the rooms.
 const std::vector<Entry>& room0Entries();
+const std::vector<Entry>& room1Entries();
+const std::vector<Entry>& room2Entries();
+const std::vector<Entry>& room3Entries();
 // Every room's rows; a new room adds its table here.
 const std::vector<const std::vector<Entry>*>& roomTables();
 const Entry* findEntry(const std::string& name);
@@ -210,11 +242,13 @@ struct EventRow {
 };
 const std::vector<EventRow>& messageEvents();
 const std::vector<EventRow>& room0Events();
+const std::vector<EventRow>& resortEvents();
 const std::vector<const std::vector<EventRow>*>& eventTables();
 const EventRow* findEvent(const std::string& name);
 
 // Locks by room; Locks.cpp lists the rooms.
 const std::vector<locks::Lock>& room0Locks();
+const std::vector<locks::Lock>& resortLocks();
 const std::vector<const std::vector<locks::Lock>*>& lockTables();
 const locks::Lock* findLock(const std::string& view);
 // The lock one of whose buttons carries `tag` (its enter button included).

@@ -4,6 +4,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/platform/AssetAudit.h"
 #include "engine/render/Sprite.h"
+#include "engine/text/Label.h"
 #include "engine/ui/Button.h"
 #include "escape/InventoryBar.h"
 #include "escape/KelGame.h"
@@ -47,6 +48,18 @@ private:
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
+std::string formatIndex(const std::string& fmt, int i) {
+    char out[128];
+    std::snprintf(out, sizeof out, fmt.c_str(), i);
+    return out;
+}
+
+std::string formatPair(const std::string& fmt, int a, int b) {
+    char out[128];
+    std::snprintf(out, sizeof out, fmt.c_str(), a, b);
+    return out;
+}
+
 }  // namespace
 
 void KelGame::makeDetailView(const std::string& name) {
@@ -71,7 +84,7 @@ void KelGame::runEntry(const catalogue::Entry& entry, const std::string& openedA
     if (entry.isAction) {
         const std::string selected = KelD::strKey("selectedParts");
         for (const catalogue::Case& c : entry.cases) {
-            if (c.selected == selected) {
+            if (c.selected == selected && holds(c.only)) {
                 runOutcome(c.then);
                 return;
             }
@@ -114,6 +127,18 @@ void KelGame::runOutcome(const catalogue::Outcome& steps) {
                 });
                 break;
             }
+            case Step::Kind::SoundAfter: {
+                const std::string effect = s.a;
+                after(s.value / 1000.f, [effect] { KelD::PlaySE(effect); });
+                break;
+            }
+            case Step::Kind::GiveBack:
+                if (!roomForItem()) return;
+                getPartsRoutine(s.a, InventoryBar::kReturn);
+                break;
+            case Step::Kind::ShowPicture: AddOrUpdateBaseView(s.a); break;
+            case Step::Kind::Message: showTextShortTime(s.a); break;
+            case Step::Kind::CheckFlags: CheckFlags(); break;
             case Step::Kind::Run:
                 if (s.fn) s.fn(*this);
                 break;
@@ -195,6 +220,45 @@ void KelGame::buildElements(const std::vector<Element>& elements, eng::Node* par
                 }
                 break;
             case Element::Kind::Group: buildElements(e.branches, parent, onMain, view); break;
+            case Element::Kind::Hands: {
+                static const char* const kHands[] = {"h", "m", "s"};
+                for (int i = 0; i < 3; ++i) {
+                    const std::string child = e.name + kHands[i];
+                    makePartsAtDetailCenter(std::string("clock_") + kHands[i], child, e.at.x1, e.at.y1, e.scale);
+                    if (eng::Node* hand = parent->getChildByName(child))
+                        hand->setRotation(45.f * KelD::itKey(formatIndex(e.format, i)));
+                }
+                makePartsAtDetailCenter("clock_center", e.child, e.at.x1, e.at.y1, e.scale);
+                break;
+            }
+            case Element::Kind::KeyedParts:
+                for (int i = 0; i < e.count; ++i)
+                    makePartsAtDetail(formatPair(e.name, i, KelD::itKey(formatIndex(e.format, i))),
+                                      formatIndex(e.child, i));
+                break;
+            case Element::Kind::HideBack:
+                if (btnBack) btnBack->setVisible(false);
+                break;
+            case Element::Kind::Says: showText("", e.name); break;
+            case Element::Kind::Label: {
+                eng::Label* label = eng::Label::createWithTTF("", e.name, e.scale, {750, 0}, eng::TextHAlignment::CENTER);
+                label->setTextColor({0, 0, 0, 255});
+                label->setAnchorPoint({0.5f, 0.5f});
+                label->setPosition(e.at.x1, e.at.y1);
+                label->setTag(e.z);
+                parent->addChild(label, 1011);
+                break;
+            }
+            case Element::Kind::StartEvent: {
+                const std::string name = e.name;
+                if (e.delay <= 0) {
+                    playEvent(name);
+                    break;
+                }
+                eventLock = 1;
+                after(e.delay, [this, name] { playEvent(name); });
+                break;
+            }
             case Element::Kind::Run:
                 if (e.run) e.run(*this);
                 break;

@@ -1,17 +1,22 @@
 // Story events: one player for every timeline, and the two routines puzzles end in.
 #include "services/KelNative.h"
 #include "engine/core/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/core/Transition.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AssetAudit.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
+#include "engine/text/Label.h"
 #include "escape/InventoryBar.h"
 #include "escape/KelGame.h"
 #include "escape/Pictures.h"
+#include "escape/ScreenStandIn.h"
 #include "services/Globals.h"
 #include "services/KelD.h"
 #include "services/KelData.h"
+#include "services/ScreenRegistry.h"
 
 using ev::Act;
 using ev::Step;
@@ -143,6 +148,18 @@ void KelGame::runStep(const Step& s) {
             break;
         case Step::Kind::MoveRoom: moveRoom(s.a); break;
         case Step::Kind::Chain: playEvent(s.a); break;
+        case Step::Kind::LabelText:
+            if (auto* label = detail ? dynamic_cast<eng::Label*>(detail->getChildByTag(s.z)) : nullptr)
+                label->setString(s.a);
+            break;
+        case Step::Kind::AddPart: makePartsAtDetail(s.a, s.a); break;
+        case Step::Kind::ReleaseText: textLock = 0; break;
+        case Step::Kind::Screen: {
+            eng::Scene* next = ScreenRegistry::create(s.a);
+            if (!next) next = ScreenStandIn::createScene(s.a);
+            eng::Director::shared().replaceScene(eng::TransitionFade::create(1.0, next));
+            break;
+        }
     }
 }
 

@@ -77,6 +77,7 @@ void KelGame::onEnter() {
     d23[0] = KelD::itKey("d23[0]");
     d23[1] = KelD::itKey("d23[1]");
     d23[2] = KelD::itKey("d23[2]");
+    loadStoredLockValues();
 
     makeToolBtns();
     makeMainView(3);

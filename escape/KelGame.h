@@ -56,8 +56,11 @@ public:
     int dirDial[3] = {0, 0, 0};
     int digitDial[21] = {};
     int letterIndex[4] = {0, 0, 0, 0};
+    std::string passInput;  // the radio: what has been typed at each stage
+    std::string sosInput;
     int d23[3] = {0, 0, 0};  // clock hands, kept in the store
-    std::string letterSet = "TTMLXEPYKWHKYA";
+    // A fresh wheel shows the first letter; the last wraps to it.
+    std::string letterSet = "ATMLEPYKNHSBWX";
 
     eng::ui::Button* btnLeft = nullptr;
     eng::ui::Button* btnRight = nullptr;
@@ -154,6 +157,15 @@ private:
     void runStep(const ev::Step& step);
     void runActs(eng::Node* node, const std::vector<ev::Act>& acts);
     int* lockSlots(const locks::Lock& lock);
+    std::string* lockText(const locks::Lock& lock);
+    // Values of locks with a store key format are written on every change and read at scene start.
+    void storeLockValues(const locks::Lock& lock);
+    void loadStoredLockValues();
+    // A right answer (or arrangement): its flags, its result, its items gone.
+    void openLock(const locks::Lock& lock);
+    void settle(const locks::Lock& lock, bool right);
+    void useSlot(const locks::Lock& lock, int slot);
+    void typeKey(const locks::Lock& lock, int key);
     bool holds(const std::vector<catalogue::Test>& tests) const;
     void runEntry(const catalogue::Entry& entry, const std::string& openedAs);
     void runOutcome(const catalogue::Outcome& steps);

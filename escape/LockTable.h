@@ -11,15 +11,18 @@ namespace locks {
 enum class Input {
     Digits,  // each button appends its digit (button index + 1) to codeValue; counted
     Dials,   // each button steps its own value 0..top and wraps
+    Slots,   // each button is a slot in the store (keyFormat % index) taking an item itemFormat % n
+    Keypad,  // each button types keys[index]; the text is checked at textAnswer's length
 };
 
 // The scene member that holds a lock's values.
-enum class Slots { Code, DirDial, DigitDial, LetterIndex };
+enum class Slots { Code, DirDial, DigitDial, LetterIndex, PassInput, SosInput };
 
 enum class Draw {
     None,
     Part,   // part picture partFormat % (index, value), child childFormat % (index)
     Label,  // label tag labelTag + index showing "%d" of the value (or symbols[value])
+    Hands,  // the view's child children[index] turned to value x 45 degrees
 };
 
 enum class Result {
@@ -35,7 +38,7 @@ struct Lock {
     int enterTag = 0;
     Slots slots = Slots::DigitDial;
     int base = 0;  // first slot of the member
-    int top = 9;   // highest value of a dial
+    int top = 9;   // highest value of a dial (of a slot: the highest item number)
     Draw draw = Draw::None;
     std::string partFormat, childFormat;
     // Labels: font file, size, centre of label 0, step between labels.
@@ -43,7 +46,7 @@ struct Lock {
     std::string font;
     float fontSize = 0, labelX = 0, labelDx = 0, labelY = 0;
     std::string symbols;  // a label shows symbols[value] instead of the number
-    std::string pressSound, pressFlash;  // pressFlash: PlayPushBtn prefix, "" for none
+    std::string pressSound, pressFlash;  // pressSound may hold %d (the button); pressFlash: PlayPushBtn prefix
     std::string enterSound, enterFlash;
     std::vector<int> answer;
     std::string prerequisite;  // a flag that must be set for a right answer to count
@@ -54,6 +57,14 @@ struct Lock {
     std::vector<std::string> removes;  // item keys gone after a right answer
     bool clearOnOpen = false;          // values back to 0 whenever the view opens
     bool clearAfterEnter = false;      // ... and after every enter
+    std::string keyFormat;             // Slots, or values also kept in the store (key % index)
+    std::string itemFormat;            // Slots: the item key of value n (the picture is "p" + key + ".png")
+    std::string takeSound;             // Slots: an item taken back out
+    std::vector<std::string> children; // Hands: the child each value turns
+    std::string keys;                  // Keypad: the character each button types
+    std::string textAnswer;            // Keypad: checked once this many characters are typed
+    std::string wrongEvent = "ItSeemsWrong";
+    std::string earlyEvent = "ShowHaveToDoSomethingYet";  // right, but the prerequisite is missing
     std::source_location where;
 };
 

@@ -4,8 +4,10 @@
 #include "engine/core/Actions.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
+#include "escape/InventoryBar.h"
 #include "escape/KelGame.h"
 #include "services/KelD.h"
+#include "services/KelData.h"
 
 using locks::Lock;
 
@@ -33,11 +35,19 @@ long long answerNumber(const Lock& lock) {
 // Enough digits for any answer; longer runs of presses keep only the last ones.
 constexpr long long kCodeModulus = 1000000000;
 
+std::string formatIndex(const std::string& fmt, int i) {
+    char out[128];
+    std::snprintf(out, sizeof out, fmt.c_str(), i);
+    return out;
+}
+
 }  // namespace
 
 int* KelGame::lockSlots(const Lock& lock) {
     switch (lock.slots) {
-        case locks::Slots::Code: return nullptr;
+        case locks::Slots::Code:
+        case locks::Slots::PassInput:
+        case locks::Slots::SosInput: return nullptr;
         case locks::Slots::DirDial: return dirDial + lock.base;
         case locks::Slots::DigitDial: return digitDial + lock.base;
         case locks::Slots::LetterIndex: return letterIndex + lock.base;
@@ -45,19 +55,48 @@ int* KelGame::lockSlots(const Lock& lock) {
     return nullptr;
 }
 
+std::string* KelGame::lockText(const Lock& lock) {
+    if (lock.slots == locks::Slots::PassInput) return &passInput;
+    if (lock.slots == locks::Slots::SosInput) return &sosInput;
+    return nullptr;
+}
+
 int KelGame::lockValue(const Lock& lock, int i) const {
+    if (lock.input == locks::Input::Slots) return KelD::itKey(formatIndex(lock.keyFormat, i));
     if (lock.slots == locks::Slots::Code) return codeValue;
-    return const_cast<KelGame*>(this)->lockSlots(lock)[i];
+    if (const int* v = const_cast<KelGame*>(this)->lockSlots(lock)) return v[i];
+    return 0;
 }
 
 void KelGame::setLockValues(const Lock& lock, int value) {
+    if (std::string* text = lockText(lock)) {
+        text->clear();
+        return;
+    }
     if (lock.slots == locks::Slots::Code) {
         codeValue = value;
         codeCount = 0;
         return;
     }
+    if (lock.input == locks::Input::Slots) return;  // the slots are the store's
     int* v = lockSlots(lock);
     for (int i = 0; i < lock.count; ++i) v[i] = value;
+    storeLockValues(lock);
+}
+
+void KelGame::storeLockValues(const Lock& lock) {
+    if (lock.keyFormat.empty() || lock.input == locks::Input::Slots) return;
+    if (const int* v = lockSlots(lock))
+        for (int i = 0; i < lock.count; ++i) KelD::setIt(formatIndex(lock.keyFormat, i), v[i]);
+}
+
+void KelGame::loadStoredLockValues() {
+    for (const auto* table : catalogue::lockTables())
+        for (const Lock& lock : *table) {
+            if (lock.keyFormat.empty() || lock.input == locks::Input::Slots) continue;
+            if (int* v = lockSlots(lock))
+                for (int i = 0; i < lock.count; ++i) v[i] = KelD::itKey(formatIndex(lock.keyFormat, i));
+        }
 }
 
 void KelGame::setBtnForPass(float x, float y, float w, float h, int tag) {
@@ -91,7 +130,7 @@ void KelGame::buildLock(const Lock& lock) {
             pic->addChild(label, 1011);
         }
     }
-    button(lock.enterTag);
+    if (lock.enterTag) button(lock.enterTag);
 }
 
 void KelGame::touchEventPass(eng::Ref* sender, eng::ui::TouchEventType type) {
@@ -104,9 +143,17 @@ void KelGame::touchEventPass(eng::Ref* sender, eng::ui::TouchEventType type) {
     const Lock* lock = catalogue::findLockByTag(tag);
     if (!lock) return;
 
+    if (lock->input == locks::Input::Slots) {
+        useSlot(*lock, tag - lock->firstTag);
+        return;
+    }
+    if (lock->input == locks::Input::Keypad) {
+        typeKey(*lock, tag - lock->firstTag);
+        return;
+    }
     if (tag != lock->enterTag) {
         const int i = tag - lock->firstTag;
-        KelD::PlaySE(lock->pressSound);
+        KelD::PlaySE(formatIndex(lock->pressSound, i));
         if (!lock->pressFlash.empty()) PlayPushBtn(lock->pressFlash, i);
         if (lock->input == locks::Input::Digits) {
             codeValue = static_cast<int>((codeValue * 10LL + (i + 1)) % kCodeModulus);
@@ -121,7 +168,11 @@ void KelGame::touchEventPass(eng::Ref* sender, eng::ui::TouchEventType type) {
         } else if (lock->draw == locks::Draw::Label && pic) {
             if (auto* label = dynamic_cast<eng::Label*>(pic->getChildByTag(lock->labelTag + i)))
                 label->setString(labelText(*lock, v));
+        } else if (lock->draw == locks::Draw::Hands && pic && i < static_cast<int>(lock->children.size())) {
+            if (eng::Node* hand = pic->getChildByName(lock->children[i]))
+                hand->runAction(eng::RotateTo::create(0.1, 45.f * v));
         }
+        storeLockValues(*lock);
         return;
     }
 
@@ -134,14 +185,23 @@ void KelGame::touchEventPass(eng::Ref* sender, eng::ui::TouchEventType type) {
         for (int i = 0; right && i < lock->count; ++i) right = lockSlots(*lock)[i] == lock->answer[i];
     }
     if (lock->clearAfterEnter) setLockValues(*lock, 0);
+    settle(*lock, right);
+}
+
+void KelGame::settle(const Lock& lock, bool right) {
     if (!right) {
-        playEvent("ItSeemsWrong");
+        playEvent(lock.wrongEvent);
         return;
     }
-    if (!lock->prerequisite.empty() && KelD::No(lock->prerequisite)) {
-        playEvent("ShowHaveToDoSomethingYet");
+    if (!lock.prerequisite.empty() && KelD::No(lock.prerequisite)) {
+        playEvent(lock.earlyEvent);
         return;
     }
+    openLock(lock);
+}
+
+void KelGame::openLock(const Lock& l) {
+    const Lock* lock = &l;  // rows live as long as the program
     for (const std::string& flag : lock->setsFlags) KelD::setIt(flag, 1);
     auto result = [this, lock] {
         if (lock->result == locks::Result::Event) playEvent(lock->event);
@@ -151,6 +211,48 @@ void KelGame::touchEventPass(eng::Ref* sender, eng::ui::TouchEventType type) {
     if (lock->resultDelay > 0) after(lock->resultDelay, result);
     else result();
     for (const std::string& key : lock->removes) deleteUselessParts(key);
+}
+
+void KelGame::useSlot(const Lock& lock, int slot) {
+    const std::string key = formatIndex(lock.keyFormat, slot);
+    const int held = KelD::itKey(key);
+    const std::string selected = KelD::strKey("selectedParts");
+    int offered = 0;
+    for (int n = 1; n <= lock.top && !offered; ++n)
+        if (selected == "p" + formatIndex(lock.itemFormat, n) + ".png") offered = n;
+    if (offered) {
+        if (held) return;  // one item a slot
+        KelData::shared()->removePartsAtIndex(selectedIndex);
+        resetPartsIcons();
+        KelD::PlaySE(lock.pressSound);
+        KelD::setIt(key, offered);
+        updateDetailViewParts(format2(lock.partFormat, slot, offered), formatIndex(lock.childFormat, slot));
+        bool right = static_cast<int>(lock.answer.size()) == lock.count;
+        for (int i = 0; right && i < lock.count; ++i) right = lockValue(lock, i) == lock.answer[i];
+        if (right) openLock(lock);
+        return;
+    }
+    if (!held || !roomForItem()) return;
+    KelD::PlaySE(lock.takeSound);
+    getPartsRoutine(formatIndex(lock.itemFormat, held), InventoryBar::kReturn);
+    KelD::setIt(key, 0);
+    removeDetailBack();
+    makeDetailView(lock.view);
+}
+
+void KelGame::typeKey(const Lock& lock, int key) {
+    std::string* text = lockText(lock);
+    const size_t length = lock.textAnswer.size();
+    if (!text || key < 0 || key >= static_cast<int>(lock.keys.size()) || text->size() >= length) return;
+    KelD::PlaySE(lock.pressSound);
+    *text += lock.keys[key];
+    eng::Node* pic = GetNewDetailRoom();
+    if (auto* label = pic ? dynamic_cast<eng::Label*>(pic->getChildByTag(lock.labelTag)) : nullptr)
+        label->setString(*text);
+    if (text->size() < length) return;
+    const bool right = *text == lock.textAnswer;
+    text->clear();
+    settle(lock, right);
 }
 
 void KelGame::PlayPushBtn(const std::string& prefix, int index) {

@@ -79,5 +79,13 @@ Step videoRemove() { return make(Step::Kind::VideoRemove); }
 Step keepOnly(std::string picture) { return make(Step::Kind::KeepOnly, std::move(picture)); }
 Step moveRoom(std::string name) { return make(Step::Kind::MoveRoom, std::move(name)); }
 Step chain(std::string event) { return make(Step::Kind::Chain, std::move(event)); }
+Step labelText(int tag, std::string text) {
+    Step s = make(Step::Kind::LabelText, std::move(text));
+    s.z = tag;
+    return s;
+}
+Step addPart(std::string picture) { return make(Step::Kind::AddPart, std::move(picture)); }
+Step releaseText() { return make(Step::Kind::ReleaseText); }
+Step screen(std::string name) { return make(Step::Kind::Screen, std::move(name)); }
 
 }  // namespace ev

@@ -48,6 +48,10 @@ struct Step {
         KeepOnly,     // the inventory is emptied and then holds picture `a` only
         MoveRoom,     // room move `a` ("room10")
         Chain,        // event `a` starts
+        LabelText,    // the close-up's text label tagged `z` shows `a`
+        AddPart,      // part picture `a` on the close-up, named after it
+        ReleaseText,  // the message lock is released (the message stays up)
+        Screen,       // the registered screen `a` replaces the game through a 1 s fade through black
     };
     Kind kind;
     std::string a;
@@ -89,5 +93,9 @@ Step videoRemove();
 Step keepOnly(std::string picture);
 Step moveRoom(std::string name);
 Step chain(std::string event);
+Step labelText(int tag, std::string text);
+Step addPart(std::string picture);
+Step releaseText();
+Step screen(std::string name);
 
 }  // namespace ev

@@ -1,6 +1,6 @@
-// Steps 1 to 10 of the escape played by taps only, from the title's new game to the ride
-// into the resort: after each step its flags are set, the next steps' are not, and the
-// bar holds exactly what the player should have.
+// The whole escape played by taps only, from the title's new game through the resort to
+// the ending screen: after each of the 19 steps its flags are set, the next steps' are not,
+// the bar holds exactly what the player should have, and the player is in the right room.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -47,6 +47,8 @@ std::vector<std::string> inventory(const std::map<std::string, std::string>& sto
 struct Step {
     std::vector<std::string> sets;  // flags this step sets
     std::vector<std::string> holds;
+    const char* room = "0";  // where the step ends
+    std::vector<std::pair<std::string, std::string>> values = {};  // other keys it leaves so
 };
 
 const Step kSteps[] = {
@@ -68,7 +70,31 @@ const Step kSteps[] = {
     {{"00grass1", "03shelfOpen", "_saw"}, {"p_bar.png", "p_boxCover.png", "p_scop.png", "p_lenzA.png", "p_saw.png"}},
     {{"_woodLog", "03woodSet", "03rockMoved", "03sandDigged", "_keyBox"},
      {"p_bar.png", "p_boxCover.png", "p_lenzA.png", "p_keyStation.png"}},
-    {{"01stationEqOpen", "01stationUnlock"}, {"p_lenzA.png"}},
+    {{"01stationEqOpen", "01stationUnlock"}, {"p_lenzA.png"}, "1"},
+    // Rooms 1 to 3.
+    {{"10boxOpen", "_keyRoom"}, {"p_lenzA.png", "p_keyRoom.png"}, "1"},
+    {{"13doorOpen", "_keyRoomCut2"}, {"p_lenzA.png", "p_keyRoomCut2.png"}, "2"},
+    {{"_ball2", "_ball3", "_ball1", "11vase", "_ball4", "_ball_14", "_ball_23", "12stoneOpen", "_driver"},
+     {"p_lenzA.png", "p_keyRoomCut2.png", "p_driver.png"},
+     "1",
+     {{"12stU0", "3"}, {"12stU1", "2"}, {"12stU2", "4"}, {"12stU3", "1"}}},
+    {{"10tableOpen", "_plier", "_pole", "_keyRoomCut1"},
+     {"p_lenzA.png", "p_keyRoomCut2.png", "p_driver.png", "p_plier.png", "p_pole.png", "p_keyRoomCut1.png"},
+     "1"},
+    {{"_glass", "23scaleKey2", "23scaleKey1", "23scalePlier", "23scaleGlass", "23scaleAll", "11frigeOpen", "_pet"},
+     {"p_lenzA.png", "p_driver.png", "p_plier.png", "p_pole.png", "p_glass_3.png", "p_pet.png"},
+     "1"},
+    {{"_capsel", "watchMemoB", "23tvOn", "23clockDoorOpen", "_gear"},
+     {"p_lenzA.png", "p_driver.png", "p_plier.png", "p_pole.png", "p_glass_3.png", "p_pet.png", "p_gear.png"},
+     "1",
+     {{"d23[0]", "5"}, {"d23[1]", "3"}, {"d23[2]", "1"}}},
+    {{"12gear_PutOnce", "12glass_3_Put", "12safeShutterOpen", "12gear_Set", "_lenzB"},
+     {"p_driver.png", "p_plier.png", "p_pet.png", "p_telescopeB.png"},
+     "1",
+     {{"12gear_Put", "0"}}},
+    {{"10watchBeachUp", "23radioClear", "23inputSOS"}, {"p_driver.png", "p_plier.png", "p_pet.png", "p_telescopeB.png"},
+     "1"},
+    {{"30gateOpen"}, {"p_driver.png", "p_plier.png", "p_pet.png", "p_telescopeB.png"}, "3"},
 };
 
 class PathReplay : public ::testing::Test {
@@ -77,13 +103,17 @@ protected:
         ServerProcess server("1.0.0");
         ASSERT_TRUE(server.running());
         // ctest runs each test in a process of its own, several at once.
-        dir_ = fs::path(KALOA_BINARY_DIR) / ("test-room0-path-" + std::to_string(::getpid()));
+        dir_ = fs::path(KALOA_BINARY_DIR) / ("test-escape-path-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
+        // Room 0 ends on the ride into the resort, where rooms 1 to 3 take over.
+        const fs::path replays = fs::path(KALOA_SOURCE_DIR) / "tests";
+        std::ofstream(dir_ / "escape.replay") << readAll(replays / "content/replays/room0_path.replay")
+                                               << readAll(replays / "resort/replays/rooms123_path.replay");
         std::ofstream(dir_ / "kaloa.conf") << "version_url = " << server.url("/app/kaloa/xmldata.xml") << "\n";
         status_ = runProgram({KALOA_BEACH_BIN, "--headless", "--lang", "en", "--data-dir", (dir_ / "data").string(),
                               "--config", (dir_ / "kaloa.conf").string(), "--replay",
-                              std::string(KALOA_SOURCE_DIR) + "/tests/content/replays/room0_path.replay"},
+                              (dir_ / "escape.replay").string()},
                              dir_);
     }
     static void TearDownTestSuite() { fs::remove_all(dir_); }
@@ -110,13 +140,10 @@ TEST_F(PathReplay, EachStepEndsWithItsFlagsAndItems) {
                 EXPECT_EQ(set, t <= s) << flag << " of step " << t + 1;
             }
         EXPECT_EQ(inventory(store), kSteps[s].holds);
-        if (s + 1 == std::size(kSteps)) {
-            // The ride ends in the resort, facing view 10.
-            EXPECT_EQ(store.at("LastRroomID"), "1");
-            EXPECT_EQ(store.at("LastDirID"), "0");
-        } else {
-            EXPECT_EQ(store.at("LastRroomID"), "0");
-        }
+        EXPECT_EQ(store.at("LastRroomID"), kSteps[s].room);
+        for (const auto& [key, value] : kSteps[s].values) EXPECT_EQ(store.at(key), value) << key;
+        // The ride ends in the resort, facing view 10.
+        if (s + 1 == 10) EXPECT_EQ(store.at("LastDirID"), "0");
     }
 }
 

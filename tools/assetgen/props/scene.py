@@ -12,14 +12,17 @@ import cairo
 
 from draw.core import add_grain, canvas
 from props.beach_close import PROPS as BEACH_CLOSE_PROPS
+from props.resort_close import PROPS as RESORT_CLOSE_PROPS
 from props.room import BACKDROPS, PROPS, Box
 
-PROPS = {**PROPS, **BEACH_CLOSE_PROPS}
+PROPS = {**PROPS, **BEACH_CLOSE_PROPS, **RESORT_CLOSE_PROPS}
 
 FRAMES = {
     # size, cairo row of the frame's y = 0
     "main": ((750, 1622), 1622 - 350),
     "detail": ((750, 750), 750),
+    # parts that turn (clock hands): no larger than they must be, so a turned one stays on screen
+    "hand": ((500, 500), 500),
 }
 
 
