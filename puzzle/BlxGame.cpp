@@ -70,9 +70,15 @@ bool BlxGame::init() {
     eng::TouchDispatcher::shared().addBackKeyHandler(this, [] { eng::Director::shared().end(); });
 
     initForVariables();
+    blx::writePendingHistory();  // a kill may have come between a tap and its history row
 
     auto* back = KelD::createBonusBack();
     addChild(back, 0, kTagBackground);
+    auto* boardBack = eng::Sprite::create("boardBack.png");
+    boardBack->setName("boardBack");
+    boardBack->setOpacity(150);
+    boardBack->setPosition(0.5f * blx::kColumns * pitch_, getPosition(0, 0).y - 0.5f * pitch_ + 0.5f * blx::kRows * pitch_);
+    addChild(boardBack, 1);
     showLabel();
     showBackBtn();
 
@@ -240,7 +246,7 @@ void BlxGame::showTargetClear() {
 
 void BlxGame::scoreTap(eng::Vec2 start, const blx::Board& before, const blx::TapResult& tap) {
     const blx::TapRecord r = blx::recordTap(before, tap);
-    blx::addToHistory(blx::today(), r.points);
+    blx::writePendingHistory();
     score_ = r.score;
     bannerPending_ = bannerPending_ || r.showBanner;
 

@@ -51,8 +51,6 @@ public:
     bool onTouchBegan(eng::Touch& touch);
     void onTouchEnded(eng::Touch& touch);
     bool getTouchBlockTag(eng::Vec2 point, int& key, int& colour) const;
-    std::vector<int> getSameColorBlockTags(int key, int colour) const;
-    static bool hasSameColorBlock(const std::vector<int>& list, int key);
     static PositionIndex getPositionIndex(int key);
     static int getTag(int x, int y) { return blx::cellKey(x, y); }
     eng::Vec2 getPosition(int x, int y) const;
@@ -60,7 +58,6 @@ public:
     void moveBlock(const std::vector<blx::Move>& moves);
     void movedBlocks();
     bool existsSameBlock() const { return blx::hasMove(board_); }
-    int remainBlock() const;
     void cannotAnimation(eng::Vec2 point);
     void shakeRemainBlock();
     void deleteRemainBlock();

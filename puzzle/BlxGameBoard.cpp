@@ -1,7 +1,5 @@
 // The board of BlxGame: dealing, restoring, taps, removal, the two moves and the
 // end-of-stage clearing of what is left.
-#include <algorithm>
-
 #include "engine/core/Actions.h"
 #include "engine/platform/Application.h"
 #include "engine/render/ParticleSystem.h"
@@ -72,8 +70,6 @@ void BlxGame::remakeBlock() {
     m_animating = false;
 }
 
-int BlxGame::remainBlock() const { return blx::loadBoard().count(); }
-
 bool BlxGame::onTouchBegan(eng::Touch&) { return !m_animating; }
 
 bool BlxGame::getTouchBlockTag(eng::Vec2 point, int& key, int& colour) const {
@@ -81,14 +77,6 @@ bool BlxGame::getTouchBlockTag(eng::Vec2 point, int& key, int& colour) const {
     if (key == 0) return false;
     colour = board_.colourAt(key);
     return true;
-}
-
-std::vector<int> BlxGame::getSameColorBlockTags(int key, int colour) const {
-    return board_.colourAt(key) == colour ? blx::sameColourGroup(board_, key) : std::vector<int>{};
-}
-
-bool BlxGame::hasSameColorBlock(const std::vector<int>& list, int key) {
-    return std::find(list.begin(), list.end(), key) != list.end();
 }
 
 void BlxGame::onTouchEnded(eng::Touch& touch) {

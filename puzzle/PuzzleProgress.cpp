@@ -1,7 +1,10 @@
 #include "puzzle/PuzzleProgress.h"
 
+#include <random>
 #include <string>
 
+#include "puzzle/ScoreHistory.h"
+#include "puzzle/Today.h"
 #include "services/KelD.h"
 
 namespace blx {
@@ -21,6 +24,12 @@ void saveBoardChanges(const Board& before, const Board& after) {
     for (int x = 0; x < kColumns; ++x)
         for (int y = 0; y < kRows; ++y)
             if (before.colour(x, y) != after.colour(x, y)) writeCell(x, y, after.colour(x, y));
+}
+
+// Tells one tap's history write from any other, across runs and reset stores.
+int newToken() {
+    static std::mt19937 rng{std::random_device{}()};
+    return std::uniform_int_distribution<int>(1, 0x7fffffff)(rng);
 }
 
 struct Best {
@@ -82,8 +91,19 @@ TapRecord recordTap(const Board& before, const TapResult& tap) {
             r.godlike = KelD::itKey("Godlike") + 1;
             KelD::setIt("Godlike", r.godlike);
         }
+        const Date day = today();
+        KelD::setIt("historyToken", newToken());
+        KelD::setIt("historyPoints", r.points);
+        KelD::setIt("historyDate", day.year * 10000 + day.month * 100 + day.day);
     });
     return r;
+}
+
+void writePendingHistory() {
+    const int token = KelD::itKey("historyToken");
+    const int ymd = KelD::itKey("historyDate");
+    if (token == 0 || ymd == 0) return;
+    addToHistory({ymd / 10000, ymd / 100 % 100, ymd % 100}, KelD::itKey("historyPoints"), token);
 }
 
 StageRecord recordStageEnd(const Board& board) {

@@ -21,7 +21,8 @@ struct TapRecord {
     int godlike = 0;        // the counter after this tap, 0 when it did not count
 };
 // The scoring step of a tap on a group: board, "IsOperated", "Score", "coin",
-// "HighScore", "didShowNew", "Cleared" and "Godlike" as one commit.
+// "HighScore", "didShowNew", "Cleared", "Godlike" and the points due to the day's
+// history as one commit.
 TapRecord recordTap(const Board& before, const TapResult& tap);
 
 struct StageRecord {
@@ -35,6 +36,10 @@ struct StageRecord {
 // bonus in score, coins and best; the next stage or game over; the board and its
 // in-progress keys cleared.
 StageRecord recordStageEnd(const Board& board);
+
+// The points of the last tap go into the day's history row, once: they are kept in
+// the store with the tap and written again at the next start when a kill cut it short.
+void writePendingHistory();
 
 // "coin" = "lastCoinNum" + "Score" - "StartScore".
 int coinsFor(int score);

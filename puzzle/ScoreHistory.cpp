@@ -1,6 +1,7 @@
 #include "puzzle/ScoreHistory.h"
 
 #include <numeric>
+#include <string>
 
 #include "services/KelSQLite.h"
 
@@ -14,16 +15,28 @@ int sum(const std::vector<int>& values) { return std::accumulate(values.begin(),
 
 }  // namespace
 
-void addToHistory(const Date& d, int points) {
+void addToHistory(const Date& d, int points, int token) {
     // The working copy comes from its template once; a lookup before that would leave an empty file.
     KelSQLite::sqliteCreateDataBase(kDb);
+    if (token != 0) {
+        const std::vector<int> applied = KelSQLite::getArrInt(kDb, "SELECT token FROM history_applied");
+        if (!applied.empty() && applied.front() == token) return;
+    }
     const bool haveRow = !KelSQLite::getArrInt(kDb, KelSQLite::sqlScoreOfDay(d.year, d.month, d.day)).empty();
+    std::string sql = "BEGIN; ";
     if (!haveRow) {
         const int rows = KelSQLite::getArrNumFromInt(kDb, KelSQLite::kScoreAllRows, 0);
-        KelSQLite::insertData(kDb, KelSQLite::sqlScoreInsert(rows + 1, points, d.year, d.month, d.day));
+        sql += KelSQLite::sqlScoreInsert(rows + 1, points, d.year, d.month, d.day);
     } else {
-        KelSQLite::updateData(kDb, KelSQLite::sqlScoreAdd(points, d.year, d.month, d.day));
+        sql += KelSQLite::sqlScoreAdd(points, d.year, d.month, d.day);
     }
+    sql += "; ";
+    // The token of the last write is kept in the same commit as the points.
+    if (token != 0)
+        sql += "CREATE TABLE IF NOT EXISTS history_applied (token INTEGER); DELETE FROM history_applied; "
+               "INSERT INTO history_applied VALUES (" + std::to_string(token) + "); ";
+    sql += "COMMIT;";
+    KelSQLite::insertData(kDb, sql);
 }
 
 int historyTotal() { return sum(KelSQLite::getArrInt(kDb, KelSQLite::kScoreAll)); }

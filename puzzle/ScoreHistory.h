@@ -7,8 +7,10 @@
 
 namespace blx {
 
-// Adds the points to the day's row (a new row on the day's first points).
-void addToHistory(const Date& day, int points);
+// Adds the points to the day's row (a new row on the day's first points). With a
+// token the points are added once for that token however often this is called, so
+// a write cut short by a kill can simply be made again.
+void addToHistory(const Date& day, int points, int token = 0);
 // Sum of every day's points.
 int historyTotal();
 int dayTotal(const Date& day);

@@ -190,6 +190,10 @@ void Store::closeDb() {
 }
 
 void Store::close() {
+    // A last try for what waits: the end of the game is the end of the retries.
+    batchDepth_ = 0;
+    nextTry_ = {};
+    if (db_) flush();
     closeDb();
     values_.clear();
     pending_.clear();

@@ -40,7 +40,8 @@ public:
     // the file from being used (full disk, I/O error, no permission, a lock, not a
     // regular file) leaves it untouched and answers false with openError() saying why.
     bool open(const std::string& directory);
-    // Back to an empty, memory-only store. Changes still waiting are lost.
+    // Back to an empty, memory-only store, after one last try to write what waits;
+    // changes the file still refuses then are lost.
     void close();
     bool isOpen() const { return db_ != nullptr; }
     const std::string& path() const { return path_; }

@@ -6,6 +6,8 @@
 #include "engine/core/Director.h"
 #include "engine/platform/AssetAudit.h"
 #include "engine/render/Sprite.h"
+#include "engine/platform/Settings.h"
+#include "engine/services/Interstitial.h"
 #include "engine/services/Leaderboards.h"
 #include "puzzle/BlxGame.h"
 #include "puzzle/PuzzleProgress.h"
@@ -217,6 +219,7 @@ TEST_F(PuzzleGame, StageEndIsStoredTheMomentNoMoveIsLeft) {
         EXPECT_EQ(KelD::itKey("coin"), 50 + final);
         EXPECT_GE(KelD::itKey("HighScore"), final);
         EXPECT_EQ(KelD::itKey("AllBlockClear"), c.remaining == 0 ? 1 : 0);
+        if (c.remaining == 0) EXPECT_EQ(boardBest("AllBlockClear"), 1);
         EXPECT_EQ(blx::loadBoard().count(), 0);
         EXPECT_EQ(blx::dayTotal(blx::today()) % 20, 0);  // the bonus is not history
         app->seconds(5.5 + 0.1 * c.remaining);
@@ -333,4 +336,30 @@ TEST_F(PuzzleGame, GameOverVeilKeepsTheHeaderButtonsAndTheBoardOut) {
     EXPECT_EQ(KelD::itKey("Score"), 0);
     EXPECT_EQ(KelD::itKey("IsOperated"), 0);
     EXPECT_TRUE(m_animating);  // a new run's introduction
+}
+
+TEST_F(PuzzleGame, GameOverShowsTheInterstitialHalfASecondIn) {
+    eng::Settings::shared().set("ads", "on");
+    start(bottomRows({"1221212121", "0012121212"}));
+    tapCell(0, 0, 0.45);
+    // No move left: the stage ends, 3.6 + 1.8 s later the game is over.
+    app->seconds(5.4 + 0.3);
+    EXPECT_TRUE(app->findNode("gameOver"));
+    EXPECT_FALSE(eng::Interstitial::isShowing());
+    app->seconds(0.4);
+    EXPECT_TRUE(eng::Interstitial::isShowing());
+}
+
+TEST_F(PuzzleGame, AHistoryWriteCutShortByAKillIsMadeAtTheNextStartOnce) {
+    // Stored with its tap, as a kill right after the tap's commit leaves it.
+    KelD::setIt("historyToken", 4711);
+    KelD::setIt("historyPoints", 45);
+    KelD::setIt("historyDate", 20260302);
+    start(checkered());
+    EXPECT_EQ(blx::dayTotal({2026, 3, 2}), 45);
+    open("BlxGame");
+    EXPECT_EQ(blx::dayTotal({2026, 3, 2}), 45);
+    tapCell(9, 9);
+    EXPECT_EQ(blx::dayTotal(blx::today()), 20);
+    EXPECT_EQ(blx::historyTotal(), 65);
 }

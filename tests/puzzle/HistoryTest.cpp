@@ -95,6 +95,16 @@ TEST(HistoryDates, TodayOptionTakesOnlyRealDays) {
     EXPECT_EQ(*o->today, (Date{2024, 2, 29}));
 }
 
+TEST_F(History, AWriteWithATokenCountsOnceHoweverOftenItIsMade) {
+    const Date day{2026, 4, 1};
+    blx::addToHistory(day, 45, 1234);
+    blx::addToHistory(day, 45, 1234);  // made again after a kill: already there
+    blx::addToHistory(day, 20, 99);
+    blx::addToHistory(day, 20);         // no token: always added
+    EXPECT_EQ(blx::dayTotal(day), 85);
+    EXPECT_EQ(blx::historyTotal(), 85);
+}
+
 TEST_F(History, EmptyHistoryDrawsMinimumBarsAndZeroes) {
     openOn({2026, 5, 20});
     EXPECT_EQ(layer->scale(), 1);

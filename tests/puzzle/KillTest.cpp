@@ -15,9 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/Store.h"
 #include "puzzle/BlockRules.h"
 #include "puzzle/PuzzleProgress.h"
+#include "puzzle/ScoreHistory.h"
 #include "services/KelD.h"
 
 namespace fs = std::filesystem;
@@ -129,6 +131,11 @@ protected:
                                   {"coin", coin}, {"StageNum", 0}, {"HighScore", score}})
             ASSERT_EQ(g.send(std::string("store-int ") + key + " " + std::to_string(value)), "ok");
     }
+    // Points of the fixed day in the score history.
+    int history() {
+        eng::FileUtils::shared().setWritablePath((dir / "data").string());
+        return blx::dayTotal({2026, 3, 3});
+    }
     State stored() {
         auto& store = eng::Store::shared();
         EXPECT_TRUE(store.open((dir / "data").string()));
@@ -189,6 +196,8 @@ TEST_F(KillTest, AMoveKilledAnywhereLeavesTheBoardAndScoreOfBeforeOrAfter) {
         const State next = restartAndGoOn(s == after ? 4 : 8, 1);
         EXPECT_EQ(next.score, s.score + 20);
         EXPECT_EQ(next.coin, s.coin + 20);
+        // Every tap that was stored is in the day's history once, the cut-short one too.
+        EXPECT_EQ(history(), next.score - 100);
     }
 }
 
@@ -219,6 +228,7 @@ TEST_F(KillTest, AStageEndKilledAnywherePaysItsBonusExactlyOnce) {
         EXPECT_EQ(s.score, final);
         EXPECT_EQ(s.coin, 500 + final - 990);
         EXPECT_EQ(s.best, final);
+        EXPECT_EQ(history(), 20);  // the tap's points, never the bonus
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,17 @@ bool readUntilClosed(int fd, std::string& got, double limit) {
         got.append(buf, size_t(n));
     }
     return false;
+}
+
+// User and system time of a process so far.
+double cpuSeconds(pid_t pid) {
+    std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    std::istringstream in(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && in >> field; ++i)
+        if (i == 14 || i == 15) ticks += std::stod(field);
+    return ticks / double(sysconf(_SC_CLK_TCK));
 }
 
 class HostileClients : public ::testing::Test {
@@ -130,9 +142,16 @@ TEST_F(HostileClients, SlowClientsDoNotStarveOthers) {
     Sockets slow;
     // Half a request head each, never finished.
     openAndSend(slow, port, 100, "GET /app/kaloa/xmldata.xml HTTP/1.1\r\nHost: x\r\n");
-    // Movie downloads that are never read.
+    // Movie downloads that are never read, some from clients that half-closed.
     openAndSend(slow, port, 20, "GET /app/kaloa/big.mp4 HTTP/1.1\r\nHost: x\r\n\r\n");
+    for (int i = 0; i < 5; ++i) ::shutdown(slow.fds[slow.fds.size() - 1 - size_t(i)], SHUT_WR);
     ::usleep(200 * 1000);
+
+    // Waiting on them costs the server next to no processor time.
+    const double cpuBefore = cpuSeconds(server.pid());
+    ::usleep(500 * 1000);
+    const double cpu = cpuSeconds(server.pid()) - cpuBefore;
+    EXPECT_LT(cpu, 0.1) << "the server spun for " << cpu << " s of 0.5 s";
 
     const auto t0 = Clock::now();
     int answered = 0;
@@ -179,7 +198,9 @@ TEST_F(HostileClients, RequestAndIdleTimeLimits) {
         std::string got;
         EXPECT_TRUE(readUntilClosed(idle, got, 5)) << "still open after 5 s";
         EXPECT_LT(secondsSince(t1), 2.5);
-        if (afterARequest) EXPECT_EQ(parseReply(got).status, 200);
+        if (afterARequest) {
+            EXPECT_EQ(parseReply(got).status, 200);
+        }
         ::close(idle);
     }
 }

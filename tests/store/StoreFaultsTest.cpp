@@ -110,11 +110,11 @@ TEST(StoreOpen, FailuresOfTheMachineKeepTheFileAndSayWhy) {
 }
 
 // A write the file refuses is kept, answered false, and reaches the disk in order
-// with everything else waiting once the lock is gone: at the next write, or when
-// the waiting changes are retried.
+// with everything else waiting once the lock is gone: at the next write, when the
+// waiting changes are retried, or at the last try when the store closes.
 TEST(StoreWrites, RefusedWritesWaitAndReachTheDiskOnceTheLockIsGone) {
-    for (const bool byNextWrite : {true, false}) {
-        SCOPED_TRACE(byNextWrite ? "next write" : "retry");
+    for (const std::string how : {"next write", "retry", "close"}) {
+        SCOPED_TRACE(how);
         TempDir dir;
         makeStore(dir.path());
         eng::Store s;
@@ -137,10 +137,12 @@ TEST(StoreWrites, RefusedWritesWaitAndReachTheDiskOnceTheLockIsGone) {
 
         lock.release();
         std::this_thread::sleep_for(eng::Store::retryGap() + std::chrono::milliseconds(20));
-        if (byNextWrite) EXPECT_TRUE(s.setInt("c", 3));
-        else EXPECT_TRUE(s.retryPending());
-        EXPECT_EQ(s.pendingCount(), 0u);
-        EXPECT_EQ(told, (std::vector<bool>{true, false}));
+        if (how == "next write") EXPECT_TRUE(s.setInt("c", 3));
+        if (how == "retry") EXPECT_TRUE(s.retryPending());
+        if (how != "close") {
+            EXPECT_EQ(s.pendingCount(), 0u);
+            EXPECT_EQ(told, (std::vector<bool>{true, false}));
+        }
         s.close();
 
         ASSERT_TRUE(s.open(dir.path()));
