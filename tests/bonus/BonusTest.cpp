@@ -167,7 +167,12 @@ TEST_F(Bonus, LongTitlesAreSmallerAndOnlyWideOnesTighter) {
         EXPECT_EQ(title->getFontSize(), c.size);
         EXPECT_EQ(title->getAdditionalKerning(), c.kerning);
     }
-    EXPECT_EQ(tightKerningFor("The beach as time passes", -6), 0);
+    KelD::setStr("loc", "en");
+    eng::ui::Button* english = createMovieBtn(0, 0, "00beachTimeChange");
+    auto* title = dynamic_cast<eng::Label*>(english->getChildByName("movieTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getFontSize(), 25);
+    EXPECT_EQ(title->getAdditionalKerning(), 0);  // narrow letters would run together
 }
 
 TEST_F(Bonus, TheGuideCheckBoxStopsTheDialogForLaterMovies) {

@@ -43,6 +43,7 @@ class Walkthrough : public ::testing::Test {
 protected:
     static inline TempDir* temp = nullptr;
     static inline RunningServer* server = nullptr;
+    static inline std::string startFailure;  // reported by every test: a suite set-up cannot fail a test
     static inline std::vector<Step> steps;
 
     static void SetUpTestSuite() {
@@ -66,12 +67,12 @@ protected:
                   "0\tfr\tFrappez le tambour \"trois\" fois\n"
                   "7\tsv\tan unknown language is skipped\n");
         server = new RunningServer;
-        std::string failure;
-        ASSERT_TRUE(server->start({"--content", (temp->path / "content").string(), "--resources", res.string(),
-                                   "--answers", (temp->path / "answers.tsv").string()},
-                                  failure))
-            << failure;
+        if (!server->start({"--content", (temp->path / "content").string(), "--resources", res.string(), "--answers",
+                            (temp->path / "answers.tsv").string()},
+                           startFailure) && startFailure.empty())
+            startFailure = "the server did not start";
     }
+    void SetUp() override { ASSERT_TRUE(startFailure.empty()) << startFailure; }
     static void TearDownTestSuite() {
         EXPECT_EQ(server->stop(), 0) << server->errors();
         delete server;
