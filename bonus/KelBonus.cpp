@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "bonus/BonusPlaces.h"
-#include "bonus/MovieButton.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Transition.h"
@@ -478,7 +477,7 @@ void KelBonus::showGuideModal() {
                            "リラックスしてご覧ください。¥¥また、通信状態により再生されるまでしばらく時間がかかる場合がござい"
                            "ます。ご了承下さい。");
     eng::Label* text = KelD::createLabel(guideText, 36);
-    text->setAdditionalKerning(tightKerningFor(guideText, -7));
+    text->setAdditionalKerning(KelD::kerningFor(guideText, -7));
     text->setTextColor({219, 255, 255, 255});
     text->setHorizontalAlignment(eng::TextHAlignment::LEFT);
     text->setWidth(0.89f * W);

@@ -15,13 +15,6 @@ std::string buttonName(const std::string& movieName) { return std::to_string(B_s
 
 }  // namespace
 
-float tightKerningFor(const std::string& text, float kerning) {
-    // UTF-8 lead bytes of U+3000 and up (kana, CJK ideographs, Hangul, full-width forms).
-    for (unsigned char c : text)
-        if (c >= 0xE3 && c <= 0xEF) return kerning;
-    return 0;
-}
-
 std::optional<int> moviePrice(const std::string& movieName, int timeOfDay) {
     const std::optional<std::string> text =
         KelSQLite::getCharFromChar("puzzleMov", KelSQLite::sqlMovieCoin(timeOfDay), movieName);
@@ -57,7 +50,7 @@ eng::ui::Button* createMovieBtn(float x, float y, const std::string& movieName) 
     }
     const bool shortTitle = title.size() < 21;
     eng::Label* titleLabel = KelD::createLabel(title, shortTitle ? 30 : 25);
-    if (!shortTitle) titleLabel->setAdditionalKerning(tightKerningFor(title, -6));
+    if (!shortTitle) titleLabel->setAdditionalKerning(KelD::kerningFor(title, -6));
     titleLabel->setWidth(0.7f * size.width);
     titleLabel->setPosition(0.62f * size.width, line);
     b->addChild(titleLabel, 0, "movieTitle");

@@ -14,7 +14,3 @@ eng::ui::Button* createMovieBtn(float x, float y, const std::string& movieName);
 // The price of a movie at a time of day; empty when the row or its price is missing or
 // not a whole number, and such a movie is not for sale.
 std::optional<int> moviePrice(const std::string& movieName, int timeOfDay);
-
-// The tight letter spacing the Japanese texts are laid out with, or 0 for a text with
-// no wide (CJK) characters, whose narrow letters it would run together.
-float tightKerningFor(const std::string& text, float kerning);

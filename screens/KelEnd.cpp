@@ -1,5 +1,7 @@
 #include "screens/KelEnd.h"
 
+#include <algorithm>
+
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Transition.h"
@@ -21,6 +23,28 @@ const char* const kIcons[] = {"s_home.png", "review02.png"};
 const char* const kRowNames[] = {"endTitle", "endReview"};
 const char* const kLinkPictures[] = {"LINE_APP.png", "youtube_social_squircle_red.png"};
 const char* const kLinkNames[] = {"endChatLink", "endVideoLink"};
+
+// Where the bonus button and the link icons go. On a tall phone the icons sit well above
+// the bonus button; on a squarer screen (a tablet) they would reach into it, so there the
+// button moves down under them, as far as the bottom margin allows, and the icons up.
+struct ClosingLayout {
+    float bonusY;    // centre of the bonus button
+    float linksTop;  // top edge of the link icons
+};
+
+ClosingLayout closingLayout(float w, float h) {
+    constexpr float kGap = 10;
+    const float u = 0.3f * w, d = 0.6f * u, y0 = 0.58f * h - safeHeader;
+    const float bonusHalf = 0.5f * 0.8f * 0.22f * w;
+    const float iconHeight = 0.8f * eng::Sprite::create(kLinkPictures[0])->getContentSize().height;
+    ClosingLayout l{0.16f * h, y0 - 2.6f * d};
+    const float linksBottom = l.linksTop - iconHeight;
+    if (l.bonusY + bonusHalf + kGap > linksBottom) {
+        l.bonusY = std::max(footerBannerMargin + safeFooter + kGap + bonusHalf, linksBottom - kGap - bonusHalf);
+        l.linksTop = std::max(l.linksTop, l.bonusY + bonusHalf + kGap + iconHeight);
+    }
+    return l;
+}
 
 eng::Action* fadeInAfter(double wait, double fade) {
     return eng::Sequence::create({eng::DelayTime::create(wait), eng::FadeTo::create(fade, 255)});
@@ -66,24 +90,29 @@ bool KelEnd::init() {
     return true;
 }
 
+// On Android the engine's player is part of this screen; elsewhere the bridge shows it
+// once the screen is entered (onEnter).
 void KelEnd::startVideo() {
+    if (!android_ || getChildByName("videoPlayer")) return;
     const float w = winSize.width, h = winSize.height;
-    if (android_) {
-        if (getChildByName("videoPlayer")) return;
-        eng::VideoPlayer* video = eng::VideoPlayer::create();
-        video->setContentSize({750, 1622});
-        video->setScale(1);
-        video->setAnchorPoint({0.5f, 0.5f});
-        video->setPosition(0.5f * w, 0.5f * h);
-        video->setKeepAspectRatioEnabled(true);
-        video->setUserInputEnabled(false);
-        video->setFileName(kVideoFile);
-        addChild(video, kZVideo, "videoPlayer");
-        video->play();
-    } else {
-        KelNative::playVideo(kVideoFile, 1622, 0.5f * h);
-        bridgeVideo_ = true;
-    }
+    eng::VideoPlayer* video = eng::VideoPlayer::create();
+    video->setContentSize({750, 1622});
+    video->setScale(1);
+    video->setAnchorPoint({0.5f, 0.5f});
+    video->setPosition(0.5f * w, 0.5f * h);
+    video->setKeepAspectRatioEnabled(true);
+    video->setUserInputEnabled(false);
+    video->setFileName(kVideoFile);
+    addChild(video, kZVideo, "videoPlayer");
+    video->play();
+}
+
+void KelEnd::onEnter() {
+    eng::LayerColor::onEnter();
+    // The bridge puts its video over the screen being shown, which is this one only now.
+    if (android_ || bridgeVideo_ || videoDone_) return;
+    KelNative::playVideo(kVideoFile, 1622, 0.5f * winSize.height);
+    bridgeVideo_ = true;
 }
 
 void KelEnd::stopVideo() {
@@ -94,6 +123,7 @@ void KelEnd::stopVideo() {
         KelNative::removeVideo();
         bridgeVideo_ = false;
     }
+    videoDone_ = true;
 }
 
 void KelEnd::onExit() {
@@ -124,7 +154,7 @@ void KelEnd::ShowTrueEnd() {
     thanks->runAction(fadeInAfter(3.0, 3.0));
     addChild(thanks, 4);
 
-    auto* bonus = KelD::createBtn(0.5f * w, 0.16f * h, 0.9f * w, 0.8f * 0.22f * w, kBonus);
+    auto* bonus = KelD::createBtn(0.5f * w, closingLayout(w, h).bonusY, 0.9f * w, 0.8f * 0.22f * w, kBonus);
     bonus->setName("endBonus");
     bonus->setOpacity(0);
     bonus->setCascadeOpacityEnabled(true);
@@ -184,7 +214,7 @@ void KelEnd::addMenuRow() {
         auto* link = eng::ui::Button::create(kLinkPictures[i], kLinkPictures[i]);
         link->setName(kLinkNames[i]);
         link->setAnchorPoint({0.f, 1.f});
-        link->setPosition(0.5f * w - u + 130.f * i, y0 - 2.6f * d);
+        link->setPosition(0.5f * w - u + 130.f * i, closingLayout(w, h).linksTop);
         link->setTag(kChat + i);
         link->setScale(0.8f);
         link->setOpacity(0);

@@ -28,6 +28,7 @@ public:
     void ShowTrueEnd();
     void touchEvent(eng::Ref* sender, eng::ui::TouchEventType type);
 
+    void onEnter() override;
     void onExit() override;
     KelEnd() = default;
 
@@ -43,4 +44,5 @@ private:
     std::vector<std::string> captions_ = {"タイトル", "レビュー"};
     bool android_ = false;
     bool bridgeVideo_ = false;  // the bridge is showing our video
+    bool videoDone_ = false;
 };

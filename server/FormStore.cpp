@@ -42,7 +42,9 @@ std::string FormStore::open() {
     }
     sqlite3_busy_timeout(db_, 1000);
     const char* schema =
-        "PRAGMA journal_mode=WAL;"
+        // WAL with NORMAL keeps every message through a crash of the server
+        // and spares the loop a disk sync per message.
+        "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
         "CREATE TABLE IF NOT EXISTS message ("
         " id INTEGER PRIMARY KEY, form TEXT NOT NULL, received TEXT NOT NULL,"
         " version TEXT, lang TEXT, contact TEXT, text TEXT NOT NULL, peer TEXT);";

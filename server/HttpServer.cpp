@@ -25,6 +25,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kReadChunk = 16 * 1024;
 constexpr std::size_t kSendfileChunk = 1 << 20;
 constexpr auto kLingerTime = std::chrono::milliseconds(2000);
+constexpr std::size_t kLingerBytes = 4 << 20;
+constexpr int kChunksPerWake = 16;
 constexpr auto kSweepEvery = std::chrono::milliseconds(100);
 // The kernel caps this at net.core.somaxconn; asking for more costs nothing.
 constexpr int kBacklog = 65535;
@@ -84,6 +86,8 @@ struct HttpServer::Connection {
     State state = State::Reading;
     std::string in;
     bool haveHead = false;
+    std::size_t headScanned = 0;  // bytes of `in` already searched for a line end
+    bool requestLineSeen = false;
     std::size_t headBytes = 0;
     std::uint64_t bodyLength = 0;
     HttpRequest request;
@@ -91,6 +95,7 @@ struct HttpServer::Connection {
 
     std::string out;
     std::size_t outPos = 0;
+    std::size_t lingerBytes = 0;
     std::shared_ptr<FileBody> file;
     off_t fileOffset = 0;
     std::uint64_t fileLeft = 0;
@@ -177,7 +182,8 @@ struct HttpServer::Loop {
         }
         c.state = Connection::State::Writing;
         c.lastActivity = Clock::now();
-        watch(c.fd, EPOLLOUT | EPOLLRDHUP, EPOLL_CTL_MOD);
+        // Not RDHUP: a client that half-closed and never reads would wake the loop for ever.
+        watch(c.fd, EPOLLOUT, EPOLL_CTL_MOD);
         flush(c);
     }
 
@@ -191,6 +197,14 @@ struct HttpServer::Loop {
         while (c.state == Connection::State::Reading) {
             if (!c.haveHead) {
                 if (c.in.empty()) return;
+                // Parse again only when a line has ended or a limit is passed, so a
+                // head sent a byte at a time costs no more than one sent whole.
+                const bool newLine = c.in.find('\n', c.headScanned) != std::string::npos;
+                c.headScanned = c.in.size();
+                c.requestLineSeen = c.requestLineSeen || newLine;
+                const std::size_t cap = c.requestLineSeen ? server.limits_.head.maxHeaderBytes
+                                                          : server.limits_.head.maxRequestLine;
+                if (!newLine && c.in.size() <= cap) return;
                 c.request = HttpRequest();
                 HeadParse p = parseRequestHead(c.in, server.limits_.head, c.request);
                 if (p.kind == HeadParse::Kind::NeedMore) return;
@@ -208,11 +222,20 @@ struct HttpServer::Loop {
                 if (c.bodyLength > server.limits_.maxBody)
                     return refuse(c, 413, "the body is larger than " + std::to_string(server.limits_.maxBody / 1024) +
                                               " KiB");
+                // Clients that ask first (curl does for bodies over 1 KiB) get the go-ahead
+                // instead of waiting a second for it.
+                const bool bodyPending = c.in.size() < c.headBytes + c.bodyLength;
+                if (bodyPending && c.request.minorVersion == 1 && c.request.header("expect") == "100-continue") {
+                    static constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+                    ::send(c.fd, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL);
+                }
             }
             if (c.in.size() < c.headBytes + c.bodyLength) return;
             c.request.body = c.in.substr(c.headBytes, std::size_t(c.bodyLength));
             c.in.erase(0, c.headBytes + std::size_t(c.bodyLength));
             c.haveHead = false;
+            c.headScanned = 0;
+            c.requestLineSeen = false;
             HttpResponse res;
             try {
                 res = server.handler_(c.request);
@@ -225,7 +248,10 @@ struct HttpServer::Loop {
 
     void readable(Connection& c) {
         char buf[kReadChunk];
-        while (c.state == Connection::State::Reading || c.state == Connection::State::Lingering) {
+        // A few chunks per wake-up: a client that sends without pause gets its
+        // turn again on the next one, after the others.
+        for (int chunks = 0; chunks < kChunksPerWake; ++chunks) {
+            if (c.state != Connection::State::Reading && c.state != Connection::State::Lingering) return;
             ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
             if (n == 0) return close(c);  // peer finished; nothing half-read is worth answering
             if (n < 0) {
@@ -234,7 +260,11 @@ struct HttpServer::Loop {
                 return close(c);
             }
             // Discarded; a client that keeps sending does not extend the linger.
-            if (c.state == Connection::State::Lingering) continue;
+            if (c.state == Connection::State::Lingering) {
+                c.lingerBytes += std::size_t(n);
+                if (c.lingerBytes > kLingerBytes) return close(c);
+                continue;
+            }
             c.lastActivity = Clock::now();
             if (c.in.empty()) c.requestStart = c.lastActivity;
             c.in.append(buf, std::size_t(n));
@@ -243,7 +273,9 @@ struct HttpServer::Loop {
     }
 
     void flush(Connection& c) {
+        int writes = 0;  // as in readable(): a fast reader waits its turn
         while (c.outPos < c.out.size()) {
+            if (++writes > kChunksPerWake) return;
             ssize_t n = ::send(c.fd, c.out.data() + c.outPos, c.out.size() - c.outPos, MSG_NOSIGNAL);
             if (n < 0) {
                 if (errno == EAGAIN || errno == EWOULDBLOCK) return;
@@ -254,6 +286,7 @@ struct HttpServer::Loop {
             c.lastActivity = Clock::now();
         }
         while (c.fileLeft > 0) {
+            if (++writes > kChunksPerWake) return;
             ssize_t n = ::sendfile(c.fd, c.file->fd, &c.fileOffset, std::size_t(std::min<std::uint64_t>(c.fileLeft, kSendfileChunk)));
             if (n < 0) {
                 if (errno == EAGAIN || errno == EWOULDBLOCK) return;
@@ -307,6 +340,8 @@ struct HttpServer::Loop {
             if (c.state != Connection::State::Reading) continue;
             c.in.clear();
             c.haveHead = false;
+            c.headScanned = 0;
+            c.requestLineSeen = false;
             refuse(c, 408, "the request took too long");
         }
         if (connections.size() < L.maxConnections) setListening(true);

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -37,39 +38,59 @@ std::string columnText(sqlite3_stmt* st, int col) {
     return t ? reinterpret_cast<const char*>(t) : "";
 }
 
-struct Size {
-    int w = 0, h = 0;
+// Where a picture's pixels sit in its logical frame. The asset build crops the
+// transparent margins of PNGs and records the uncut size and the kept
+// rectangle in a "Trim" text chunk ("W H X Y w h"); the game places such a
+// picture as if it were uncut, and so must the pages.
+struct Placement {
+    int frameW = 0, frameH = 0;           // logical size
+    int x = 0, y = 0, w = 0, h = 0;       // the pixels in the file, top-left origin
 };
 
-// Width and height from a PNG's IHDR or a JPEG's frame header.
-std::optional<Size> pictureSize(const fs::path& file) {
+std::optional<Placement> readPlacement(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::string d(64 * 1024, '\0');
     in.read(d.data(), std::streamsize(d.size()));
     d.resize(std::size_t(in.gcount()));
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(d[i]); };
+    auto be32 = [&](std::size_t i) { return std::uint32_t(byte(i)) << 24 | byte(i + 1) << 16 | byte(i + 2) << 8 | byte(i + 3); };
+    Placement p;
     if (d.size() >= 24 && d.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) {
-        Size s{int(byte(16) << 24 | byte(17) << 16 | byte(18) << 8 | byte(19)),
-               int(byte(20) << 24 | byte(21) << 16 | byte(22) << 8 | byte(23))};
-        if (s.w > 0 && s.h > 0) return s;
-        return std::nullopt;
-    }
-    if (d.size() < 4 || byte(0) != 0xFF || byte(1) != 0xD8) return std::nullopt;
-    std::size_t i = 2;
-    while (i + 9 < d.size()) {
-        if (byte(i) != 0xFF) return std::nullopt;
-        const unsigned marker = byte(i + 1);
-        if (marker == 0xFF) { ++i; continue; }
-        const std::size_t len = std::size_t(byte(i + 2) << 8 | byte(i + 3));
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) {
-            Size s{int(byte(i + 7) << 8 | byte(i + 8)), int(byte(i + 5) << 8 | byte(i + 6))};
-            if (s.w > 0 && s.h > 0) return s;
-            return std::nullopt;
+        p.w = int(be32(16));
+        p.h = int(be32(20));
+        // Text chunks before the image data may carry the trim.
+        for (std::size_t at = 8; at + 12 <= d.size();) {
+            const std::uint32_t len = be32(at);
+            const std::string kind = d.substr(at + 4, 4);
+            if (kind == "IDAT" || at + 12 + len > d.size()) break;
+            const std::string key = std::string("Trim") + '\0';
+            if (kind == "tEXt" && d.compare(at + 8, key.size(), key) == 0) {
+                const std::string text = d.substr(at + 8 + key.size(), len - key.size());
+                int v[6];
+                if (std::sscanf(text.c_str(), "%d %d %d %d %d %d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) == 6 &&
+                    v[0] > 0 && v[1] > 0 && v[4] == p.w && v[5] == p.h) {
+                    p.frameW = v[0], p.frameH = v[1], p.x = v[2], p.y = v[3];
+                }
+            }
+            at += 12 + len;
         }
-        i += 2 + len;
+    } else if (d.size() >= 4 && byte(0) == 0xFF && byte(1) == 0xD8) {
+        for (std::size_t i = 2; i + 9 < d.size();) {
+            if (byte(i) != 0xFF) break;
+            const unsigned marker = byte(i + 1);
+            if (marker == 0xFF) { ++i; continue; }
+            const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            if (frame) {
+                p.h = int(byte(i + 5) << 8 | byte(i + 6));
+                p.w = int(byte(i + 7) << 8 | byte(i + 8));
+                break;
+            }
+            i += 2 + std::size_t(byte(i + 2) << 8 | byte(i + 3));
+        }
     }
-    return std::nullopt;
+    if (p.w <= 0 || p.h <= 0) return std::nullopt;
+    if (p.frameW == 0) p.frameW = p.w, p.frameH = p.h;
+    return p;
 }
 
 // Bare picture names to files: the hint pictures' own folder first, then any
@@ -113,7 +134,9 @@ struct Figure {
     std::string html;  // "" when the picture cannot be shown
 };
 
-// The hint picture with its overlays centred on it, as the hint scene lays them.
+// The hint picture with its overlays centred on it, as the hint scene lays
+// them: each overlay's frame centred on the picture's frame, its pixels where
+// the trim put them; positions in per cent of the shown picture.
 Figure figureFor(SiteTree& tree, const PictureIndex& pictures, const std::string& picture,
                  const std::vector<std::string>& overlays) {
     Figure f;
@@ -122,19 +145,21 @@ Figure figureFor(SiteTree& tree, const PictureIndex& pictures, const std::string
     if (!base) return f;
     const std::string baseRel = kPictureFolder + base->filename().string();
     tree.addFile(baseRel, *base);
-    const std::optional<Size> bs = pictureSize(*base);
+    const std::optional<Placement> bp = readPlacement(*base);
     f.html = "<figure class=\"pic\"><img src=\"/" + htmlEscape(baseRel) + "\" alt=\"\"";
-    if (bs) f.html += " width=\"" + std::to_string(bs->w) + "\" height=\"" + std::to_string(bs->h) + "\"";
+    if (bp) f.html += " width=\"" + std::to_string(bp->w) + "\" height=\"" + std::to_string(bp->h) + "\"";
     f.html += ">";
     for (const std::string& o : overlays) {
         const fs::path* file = isPlainName(o) ? pictures.findPng(o) : nullptr;
-        if (!file || !bs) continue;
+        const std::optional<Placement> op = file ? readPlacement(*file) : std::nullopt;
+        if (!op || !bp) continue;
         const std::string rel = kPictureFolder + file->filename().string();
         tree.addFile(rel, *file);
-        const Size os = pictureSize(*file).value_or(*bs);
+        const double left = (bp->frameW - op->frameW) / 2.0 + op->x - bp->x;
+        const double top = (bp->frameH - op->frameH) / 2.0 + op->y - bp->y;
         char style[160];
-        std::snprintf(style, sizeof style, "width:%.3f%%;left:%.3f%%;top:%.3f%%", 100.0 * os.w / bs->w,
-                      50.0 * (bs->w - os.w) / bs->w, 50.0 * (bs->h - os.h) / bs->h);
+        std::snprintf(style, sizeof style, "width:%.3f%%;left:%.3f%%;top:%.3f%%", 100.0 * op->w / bp->w,
+                      100.0 * left / bp->w, 100.0 * top / bp->h);
         f.html += "<img class=\"ov\" src=\"/" + htmlEscape(rel) + "\" alt=\"\" style=\"" + style + "\">";
     }
     f.html += "</figure>";

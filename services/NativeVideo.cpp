@@ -1,6 +1,7 @@
 // The desktop's side of KelNative's full-screen video: a video node over the scene.
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transition.h"
 #include "engine/media/VideoPlayer.h"
 #include "services/Globals.h"
 #include "services/KelNative.h"
@@ -11,7 +12,12 @@ const char* const kVideoName = "nativeVideo";
 constexpr int kVideoZ = 1020;  // over the game's layers, under its dialogs
 constexpr float kVideoWidth = 750;
 
-eng::Scene* sceneShowing() { return eng::Director::shared().getRunningScene(); }
+// During a fade the video belongs to the scene coming in, not to the fade itself.
+eng::Scene* sceneShowing() {
+    eng::Scene* s = eng::Director::shared().getRunningScene();
+    if (auto* t = dynamic_cast<eng::TransitionScene*>(s)) return t->inScene();
+    return s;
+}
 
 void removeVideoNode() {
     eng::Scene* scene = sceneShowing();

@@ -1,5 +1,4 @@
 #pragma once
-#include <SDL.h>
 
 #include <functional>
 #include <string>
@@ -7,6 +6,8 @@
 
 #include "engine/core/Types.h"
 #include "engine/input/Touch.h"
+
+union SDL_Event;
 
 namespace eng {
 

@@ -1,7 +1,8 @@
 #pragma once
-#include <SDL.h>
-
 #include "engine/core/Node.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace eng {
 

@@ -1,12 +1,13 @@
 #pragma once
-#include <SDL_ttf.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"
+
+// SDL_ttf stays inside the engine: only the face handle is named here.
+typedef struct _TTF_Font TTF_Font;
 
 namespace eng {
 

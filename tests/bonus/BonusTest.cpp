@@ -12,6 +12,7 @@
 #include "engine/audio/AudioManager.h"
 #include "engine/core/Director.h"
 #include "engine/media/VideoPlayer.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/Settings.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
@@ -55,6 +56,24 @@ protected:
     }
     std::string view() const { return KelD::strKey("newB_Room"); }
 };
+
+// Every view and close-up of the walk is drawn at every time of day, and every movie
+// button has its file on the movie server.
+TEST_F(Bonus, EveryPictureAndMovieOfTheWalkExists) {
+    auto& files = eng::FileUtils::shared();
+    for (int t = 0; t < 3; ++t) {
+        const std::string prefix = t == 0 ? "" : std::to_string(t) + "_";
+        for (const char* view : {"00", "01", "02", "03", "10", "11", "12", "13-1", "23", "30"})
+            EXPECT_NE(files.fullPathFor(prefix + view + ".jpg"), "") << prefix << view;
+        for (const std::string& d : bonus::detailNames())
+            EXPECT_NE(files.fullPathFor(prefix + d + ".jpg"), "") << prefix << d;
+        for (const std::string& m : bonus::allMovies()) {
+            const std::string file = std::string(KALOA_RESOURCES_DIR) + "/server/movies/" + std::to_string(t) + "_" + m + ".mp4";
+            EXPECT_TRUE(std::filesystem::exists(file)) << file;
+        }
+    }
+    EXPECT_EQ(bonus::allMovies().size(), 23u);
+}
 
 TEST_F(Bonus, TurningWrapsAndViewNamesFollowTheTimeOfDay) {
     struct Case {
@@ -148,7 +167,12 @@ TEST_F(Bonus, LongTitlesAreSmallerAndOnlyWideOnesTighter) {
         EXPECT_EQ(title->getFontSize(), c.size);
         EXPECT_EQ(title->getAdditionalKerning(), c.kerning);
     }
-    EXPECT_EQ(tightKerningFor("The beach as time passes", -6), 0);
+    KelD::setStr("loc", "en");
+    eng::ui::Button* english = createMovieBtn(0, 0, "00beachTimeChange");
+    auto* title = dynamic_cast<eng::Label*>(english->getChildByName("movieTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getFontSize(), 25);
+    EXPECT_EQ(title->getAdditionalKerning(), 0);  // narrow letters would run together
 }
 
 TEST_F(Bonus, TheGuideCheckBoxStopsTheDialogForLaterMovies) {

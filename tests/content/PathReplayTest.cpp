@@ -143,7 +143,9 @@ TEST_F(PathReplay, EachStepEndsWithItsFlagsAndItems) {
         EXPECT_EQ(store.at("LastRroomID"), kSteps[s].room);
         for (const auto& [key, value] : kSteps[s].values) EXPECT_EQ(store.at(key), value) << key;
         // The ride ends in the resort, facing view 10.
-        if (s + 1 == 10) EXPECT_EQ(store.at("LastDirID"), "0");
+        if (s + 1 == 10) {
+            EXPECT_EQ(store.at("LastDirID"), "0");
+        }
     }
 }
 

@@ -1,4 +1,5 @@
-// Includes run one way: engine <- services <- escape <- content <- screens | bonus | puzzle <- app.
+// Includes run one way: engine <- services <- escape <- content <- screens | bonus | puzzle <- app,
+// and only the engine includes SDL, FFmpeg and libcurl.
 // Folders on the same level (screens, bonus, puzzle) never include each other; they meet
 // through the screen registry.
 #include <gtest/gtest.h>
@@ -39,8 +40,17 @@ bool mayInclude(const std::string& from, const std::string& to) {
     return *b < *a;
 }
 
+// SDL, FFmpeg and libcurl are the engine's business; SQLite also that of the one
+// services file whose job it is.
+bool mayIncludeSystem(const std::string& folder, const fs::path& file, const std::string& header) {
+    static const std::regex engineOnly(R"(^(SDL|libav|libsw|curl/|sqlite3))");
+    if (folder == "engine" || !std::regex_search(header, engineOnly)) return true;
+    return header == "sqlite3.h" && file.filename() == "KelSQLite.cpp";
+}
+
 std::vector<std::string> violations(const fs::path& root) {
     static const std::regex includeLine(R"(^\s*#\s*include\s*"([A-Za-z0-9_]+)/[^"]+")");
+    static const std::regex systemLine(R"(^\s*#\s*include\s*<([^>]+)>)");
     std::vector<std::string> found;
     for (const auto& [folder, level] : levels()) {
         const fs::path dir = root / folder;
@@ -52,7 +62,10 @@ std::vector<std::string> violations(const fs::path& root) {
             std::string line;
             for (int n = 1; std::getline(in, line); ++n) {
                 std::smatch m;
-                if (std::regex_search(line, m, includeLine) && !mayInclude(folder, m[1].str()))
+                const bool bad = (std::regex_search(line, m, includeLine) && !mayInclude(folder, m[1].str())) ||
+                                 (std::regex_search(line, m, systemLine) &&
+                                  !mayIncludeSystem(folder, entry.path(), m[1].str()));
+                if (bad)
                     found.push_back(fs::relative(entry.path(), root).string() + ":" + std::to_string(n) + ": " +
                                     line);
             }
@@ -101,12 +114,18 @@ TEST(Layering, ReportsTheFileAndLineOfAnIncludeAgainstTheOrder) {
     std::ofstream(root / "bonus" / "Walk.h") << "#include \"puzzle/BlxGame.h\"\n"
                                                 "#include \"content/Rows.h\"\n";
     std::ofstream(root / "escape" / "Notes.txt") << "#include \"app/App.h\"\n";
+    fs::create_directories(root / "services");
+    fs::create_directories(root / "engine");
+    std::ofstream(root / "services" / "Sound.cpp") << "#include <SDL_mixer.h>\n#include <vector>\n";
+    std::ofstream(root / "services" / "KelSQLite.cpp") << "#include <sqlite3.h>\n";
+    std::ofstream(root / "engine" / "Window.cpp") << "#include <SDL.h>\n";
     auto bad = violations(root);
     std::sort(bad.begin(), bad.end());
     fs::remove_all(root);
-    ASSERT_EQ(bad.size(), 2u) << joined(bad);
+    ASSERT_EQ(bad.size(), 3u) << joined(bad);
     EXPECT_EQ(bad[0], "bonus/Walk.h:1: #include \"puzzle/BlxGame.h\"");
     EXPECT_EQ(bad[1], "escape/sub/Game.cpp:3:   #  include \"screens/KelTop.h\"");
+    EXPECT_EQ(bad[2], "services/Sound.cpp:1: #include <SDL_mixer.h>");
 }
 
 }  // namespace

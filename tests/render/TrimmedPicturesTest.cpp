@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -105,15 +106,20 @@ protected:
         return Surface(eng::Renderer::shared().readPixels());
     }
 
-    // Every shot with the cut pictures, then with the uncut ones, pixel by pixel.
+    // Every shot with the cut pictures, then with the uncut ones, pixel by pixel. A batch at
+    // a time: a frame at 1500 x 2668 is 16 MB, and there are hundreds of pictures.
     void expectSame(const std::vector<Shot>& shots) {
-        std::vector<Surface> cut;
-        useUncutPictures(folders, false);
-        for (const auto& s : shots) cut.push_back(draw(s));
-        useUncutPictures(folders, true);
-        for (size_t i = 0; i < shots.size(); ++i) {
-            Surface uncut = draw(shots[i]);
-            EXPECT_EQ(differingPixels(cut[i].get(), uncut.get()), 0) << shots[i].what;
+        constexpr size_t kBatch = 40;
+        for (size_t first = 0; first < shots.size(); first += kBatch) {
+            const size_t end = std::min(shots.size(), first + kBatch);
+            std::vector<Surface> cut;
+            useUncutPictures(folders, false);
+            for (size_t i = first; i < end; ++i) cut.push_back(draw(shots[i]));
+            useUncutPictures(folders, true);
+            for (size_t i = first; i < end; ++i) {
+                Surface uncut = draw(shots[i]);
+                EXPECT_EQ(differingPixels(cut[i - first].get(), uncut.get()), 0) << shots[i].what;
+            }
         }
     }
 

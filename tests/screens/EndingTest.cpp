@@ -4,6 +4,7 @@
 #include "EscapeScreens.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/core/Director.h"
+#include "engine/core/Transition.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/render/Sprite.h"
 #include "screens/KelAskReview.h"
@@ -11,6 +12,7 @@
 #include "services/Globals.h"
 #include "services/KelD.h"
 #include "services/KelNative.h"
+#include "services/ScreenRegistry.h"
 
 namespace {
 
@@ -105,6 +107,33 @@ TEST_F(Ending, LinkButtonsOpenTheirAddresses) {
     DeveloperUrl.clear();
 }
 
+bool overlap(const eng::Rect& a, const eng::Rect& b) {
+    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}
+
+// On a phone the closing screen keeps its places; on the squarer tablet the link icons
+// used to cover the bonus button.
+TEST_F(Ending, ClosingScreenButtonsNeitherOverlapNorLeaveTheScreen) {
+    for (const bool tablet : {false, true}) {
+        if (tablet) {
+            device = {static_cast<int>(eng::Platform::IPad), 1536, 2048};
+            restartOn(eng::Platform::IPad);
+        }
+        openEnding();
+        app->seconds(24.0);
+        std::vector<eng::Rect> boxes;
+        for (const char* name : {"endTitle", "endReview", "endOtherGames", "endChatLink", "endVideoLink", "endBonus"}) {
+            ASSERT_NE(app->findNode(name), nullptr) << name;
+            boxes.push_back(app->findNode(name)->getWorldBoundingBox());
+        }
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_GE(boxes[i].minY(), 0) << tablet << " " << i;
+            for (size_t j = i + 1; j < boxes.size(); ++j) EXPECT_FALSE(overlap(boxes[i], boxes[j])) << tablet << " " << i << " " << j;
+        }
+        if (!tablet) EXPECT_FLOAT_EQ(app->findNode("endBonus")->getPositionY(), 0.16f * winSize.height);
+    }
+}
+
 class EndingOnDesktop : public Ending {
 protected:
     void SetUp() override {
@@ -113,13 +142,21 @@ protected:
     }
 };
 
-TEST_F(EndingOnDesktop, BridgePlaysTheVideoAndRemovesIt) {
-    openEnding();
+// The gate fades into the ending: the video must land on the ending, not on the room.
+TEST_F(EndingOnDesktop, BridgePlaysTheVideoOverTheEndingEvenThroughAFade) {
+    STAGE = 0;
+    eng::Director::shared().replaceScene(eng::TransitionFade::create(1.0, ScreenRegistry::create("KelEnd")));
+    app->seconds(1.5);
+    ASSERT_EQ(app->runningLayerClass(), "KelEnd");
     EXPECT_EQ(layer()->getChildByName("videoPlayer"), nullptr);
     EXPECT_TRUE(KelNative::videoState().playing);
     EXPECT_EQ(KelNative::videoState().source, "KaloaEnd08.mp4");
+    auto* video = dynamic_cast<eng::VideoPlayer*>(eng::Director::shared().getRunningScene()->getChildByName("nativeVideo"));
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->getSource(), "KaloaEnd08.mp4");
     app->seconds(17.6);
     EXPECT_FALSE(KelNative::videoState().playing);
+    EXPECT_EQ(eng::Director::shared().getRunningScene()->getChildByName("nativeVideo"), nullptr);
     EXPECT_EQ(music(), "KaloaBeach01_1m");
 }
 

@@ -1,6 +1,8 @@
 // The bug-report and requests forms: the pages the game opens, what a POST
 // stores, and the admin list that shows it.
 #include <sqlite3.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +143,33 @@ TEST_F(Forms, BadPostsAreRefusedAndStoreNothing) {
     EXPECT_EQ(request(port, "POST", "/forms/bug", kForm, "text=" + limit).status, 200) << "16 KiB is allowed";
     EXPECT_EQ(storedRows().size(), 1u);
     EXPECT_EQ(request(port, "POST", "/walk2/kaloa_beach/kaloabeach/", kForm, "text=x").status, 405);
+}
+
+// Clients that send "Expect: 100-continue" wait for the go-ahead before the body.
+TEST_F(Forms, AClientThatAsksFirstGetsTheGoAhead) {
+    int fd = connectLoopback(port);
+    ASSERT_GE(fd, 0);
+    const std::string body = "text=" + std::string(2000, 'e');
+    const std::string head = "POST /forms/request HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                             "Content-Type: application/x-www-form-urlencoded\r\nExpect: 100-continue\r\n"
+                             "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+    timeval tv{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    char buf[64] = {};
+    const ssize_t n = ::recv(fd, buf, sizeof buf - 1, 0);
+    EXPECT_EQ(std::string(buf, n > 0 ? size_t(n) : 0), "HTTP/1.1 100 Continue\r\n\r\n");
+    ::send(fd, body.data(), body.size(), MSG_NOSIGNAL);
+    std::string rest;
+    while (true) {
+        char more[4096];
+        ssize_t got = ::recv(fd, more, sizeof more, 0);
+        if (got <= 0) break;
+        rest.append(more, size_t(got));
+    }
+    ::close(fd);
+    EXPECT_EQ(parseReply(rest).status, 200);
+    EXPECT_EQ(storedRows().size(), 1u);
 }
 
 }  // namespace

@@ -8,16 +8,21 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ServerHarness.h"
+
+extern char** environ;
 
 namespace {
 using namespace srvtest;
@@ -54,6 +59,17 @@ bool readUntilClosed(int fd, std::string& got, double limit) {
         got.append(buf, size_t(n));
     }
     return false;
+}
+
+// User and system time of a process so far.
+double cpuSeconds(pid_t pid) {
+    std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    std::istringstream in(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && in >> field; ++i)
+        if (i == 14 || i == 15) ticks += std::stod(field);
+    return ticks / double(sysconf(_SC_CLK_TCK));
 }
 
 class HostileClients : public ::testing::Test {
@@ -130,9 +146,16 @@ TEST_F(HostileClients, SlowClientsDoNotStarveOthers) {
     Sockets slow;
     // Half a request head each, never finished.
     openAndSend(slow, port, 100, "GET /app/kaloa/xmldata.xml HTTP/1.1\r\nHost: x\r\n");
-    // Movie downloads that are never read.
+    // Movie downloads that are never read, some from clients that half-closed.
     openAndSend(slow, port, 20, "GET /app/kaloa/big.mp4 HTTP/1.1\r\nHost: x\r\n\r\n");
+    for (int i = 0; i < 5; ++i) ::shutdown(slow.fds[slow.fds.size() - 1 - size_t(i)], SHUT_WR);
     ::usleep(200 * 1000);
+
+    // Waiting on them costs the server next to no processor time.
+    const double cpuBefore = cpuSeconds(server.pid());
+    ::usleep(500 * 1000);
+    const double cpu = cpuSeconds(server.pid()) - cpuBefore;
+    EXPECT_LT(cpu, 0.1) << "the server spun for " << cpu << " s of 0.5 s";
 
     const auto t0 = Clock::now();
     int answered = 0;
@@ -179,7 +202,9 @@ TEST_F(HostileClients, RequestAndIdleTimeLimits) {
         std::string got;
         EXPECT_TRUE(readUntilClosed(idle, got, 5)) << "still open after 5 s";
         EXPECT_LT(secondsSince(t1), 2.5);
-        if (afterARequest) EXPECT_EQ(parseReply(got).status, 200);
+        if (afterARequest) {
+            EXPECT_EQ(parseReply(got).status, 200);
+        }
         ::close(idle);
     }
 }
@@ -279,6 +304,61 @@ TEST_F(HostileClients, AThousandConcurrentRequestsAreAllAnswered) {
     EXPECT_EQ(answered, kClients) << "answered within " << took << " s";
     RecordProperty("seconds", std::to_string(took));
     std::printf("%d of %d concurrent requests answered in %.3f s\n", answered, kClients, took);
+}
+
+// A parent that reads the start line and then never the request log (as a
+// launcher that only waits for the port does) must not stop the server.
+TEST(RequestLog, AnUnreadLogNeverStopsTheServer) {
+    TempDir temp("unread-log");
+    int out[2];
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> args = {serverBinary(), "--port", "0", "--content", temp.path.string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(out[1]);
+    std::string start;
+    char c;
+    while (start.find("/ content") == std::string::npos && ::read(out[0], &c, 1) == 1) start += c;
+    const auto colon = start.rfind(':', start.find("/ content"));
+    const int port = std::atoi(start.c_str() + colon + 1);
+    ASSERT_GT(port, 0) << start;
+
+    // About 60 bytes a line: 3000 answers are far more than a pipe holds.
+    int answered = 0;
+    const auto t0 = Clock::now();
+    while (answered < 3000 && secondsSince(t0) < 20) {
+        int fd = connectLoopback(port);
+        if (fd < 0) break;
+        timeval tv{2, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        const std::string get = "GET /app/kaloa/xmldata.xml HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+        ::send(fd, get.data(), get.size(), MSG_NOSIGNAL);
+        std::string raw;
+        readUntilClosed(fd, raw, 3);
+        ::close(fd);
+        if (parseReply(raw).status != 200) break;
+        ++answered;
+    }
+    EXPECT_EQ(answered, 3000);
+    const auto stopAt = Clock::now();
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    pid_t done = 0;
+    while ((done = ::waitpid(pid, &status, WNOHANG)) == 0 && secondsSince(stopAt) < 5) ::usleep(5000);
+    if (done == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    EXPECT_LT(secondsSince(stopAt), 1.0);
+    ::close(out[0]);
 }
 
 TEST(RequestLog, PathsAreEscapedAndIPv6AddressesBracketed) {

@@ -165,10 +165,12 @@ TEST(Export, NginxServesTheExportLikeKaloaServer) {
         if (ours.status == 416) continue;  // the error texts differ; the game reads neither
         EXPECT_EQ(theirs.header("content-type"), ours.header("content-type"));
         EXPECT_EQ(theirs.header("content-length"), ours.header("content-length"));
-        if (ours.status == 200 && std::string(c.path).find(".mp4") != std::string::npos)
+        if (ours.status == 200 && std::string(c.path).find(".mp4") != std::string::npos) {
             EXPECT_EQ(theirs.header("accept-ranges"), "bytes");  // the video player needs it to seek
-        if (ours.status != 404 || std::string(c.path).find("walk2") != std::string::npos)
+        }
+        if (ours.status != 404 || std::string(c.path).find("walk2") != std::string::npos) {
             EXPECT_TRUE(theirs.body == ours.body) << "bodies differ";
+        }
     }
 
     // A form sent through nginx reaches kaloa-server and is stored there.

@@ -166,13 +166,13 @@ bool RunningServer::start(std::vector<std::string> args, std::string& failure) {
     errReader_ = std::thread(reader, err_, std::ref(errors_));
     std::unique_lock<std::mutex> lock(mutex_);
     const std::string marker = "listening on http://";
-    changed_.wait_for(lock, std::chrono::seconds(10), [&] {
+    changed_.wait_for(lock, std::chrono::seconds(30), [&] {
         auto at = output_.find(marker);
         return at != std::string::npos && output_.find("/ ", at) != std::string::npos;
     });
     auto at = output_.find(marker);
     if (at == std::string::npos) {
-        failure = "no announcement; stdout: " + output_ + " stderr: " + errors_;
+        failure = "no announcement within 30 s; stdout: " + output_ + " stderr: " + errors_;
         return false;
     }
     // http://HOST:PORT/ with HOST possibly in brackets.

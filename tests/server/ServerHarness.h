@@ -54,7 +54,7 @@ public:
     RunningServer(const RunningServer&) = delete;
     RunningServer& operator=(const RunningServer&) = delete;
 
-    // False (with the output in `failure`) when it does not announce itself in 10 s.
+    // False (with the output in `failure`) when it does not announce itself in 30 s.
     bool start(std::vector<std::string> args, std::string& failure);
     int port() const { return port_; }
     pid_t pid() const { return pid_; }

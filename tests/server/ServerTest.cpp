@@ -28,6 +28,7 @@ class ServerTest : public ::testing::Test {
 protected:
     static inline TempDir* temp = nullptr;
     static inline RunningServer* server = nullptr;
+    static inline std::string startFailure;  // reported by every test: a suite set-up cannot fail a test
     static inline int port = 0;
     static inline fs::path root;
 
@@ -54,10 +55,12 @@ protected:
                   "# shared settings\nserver_port = 1\napp_version = 2.3.4\nserver_content = content\n"
                   "server_inbox = inbox\nserver_resources = no-resources\nversion_url = http://example.invalid/x\n");
         server = new RunningServer;
-        std::string failure;
-        ASSERT_TRUE(server->start({"--config", (root / "kaloa.conf").string(), "--port", "0"}, failure)) << failure;
+        if (!server->start({"--config", (root / "kaloa.conf").string(), "--port", "0"}, startFailure) &&
+            startFailure.empty())
+            startFailure = "the server did not start";
         port = server->port();
     }
+    void SetUp() override { ASSERT_TRUE(startFailure.empty()) << startFailure; }
 
     static void TearDownTestSuite() {
         // A crash or a sanitizer report in the server shows up here.

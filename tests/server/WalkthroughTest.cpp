@@ -43,6 +43,7 @@ class Walkthrough : public ::testing::Test {
 protected:
     static inline TempDir* temp = nullptr;
     static inline RunningServer* server = nullptr;
+    static inline std::string startFailure;  // reported by every test: a suite set-up cannot fail a test
     static inline std::vector<Step> steps;
 
     static void SetUpTestSuite() {
@@ -66,12 +67,12 @@ protected:
                   "0\tfr\tFrappez le tambour \"trois\" fois\n"
                   "7\tsv\tan unknown language is skipped\n");
         server = new RunningServer;
-        std::string failure;
-        ASSERT_TRUE(server->start({"--content", (temp->path / "content").string(), "--resources", res.string(),
-                                   "--answers", (temp->path / "answers.tsv").string()},
-                                  failure))
-            << failure;
+        if (!server->start({"--content", (temp->path / "content").string(), "--resources", res.string(), "--answers",
+                            (temp->path / "answers.tsv").string()},
+                           startFailure) && startFailure.empty())
+            startFailure = "the server did not start";
     }
+    void SetUp() override { ASSERT_TRUE(startFailure.empty()) << startFailure; }
     static void TearDownTestSuite() {
         EXPECT_EQ(server->stop(), 0) << server->errors();
         delete server;
@@ -93,7 +94,9 @@ TEST_F(Walkthrough, EveryStepHasAPageInEveryLanguageWithItsTextsEscaped) {
             const auto& h1 = steps[i].hint1;
             const std::string hint1 = h1.count(lang) ? h1.at(lang) : h1.at("en");
             EXPECT_NE(r.body.find(asHtml(hint1)), std::string::npos) << r.body;
-            if (steps[i].hint2.count(lang)) EXPECT_NE(r.body.find(asHtml(steps[i].hint2.at(lang))), std::string::npos);
+            if (steps[i].hint2.count(lang)) {
+                EXPECT_NE(r.body.find(asHtml(steps[i].hint2.at(lang))), std::string::npos);
+            }
             if (i == 0) {
                 const std::string answer = answers.count(lang) ? answers.at(lang) : answers.at("en");
                 EXPECT_NE(r.body.find(asHtml(answer)), std::string::npos) << r.body;
@@ -108,7 +111,7 @@ TEST_F(Walkthrough, EveryStepHasAPageInEveryLanguageWithItsTextsEscaped) {
 
 TEST_F(Walkthrough, PicturesAndOverlaysAreServedWithThePages) {
     Reply page = request(port(), "GET", pageUrl("en", "01"));
-    for (const char* pic : {"pic0.jpg", "pic0b.jpg", "ring.png"}) {
+    for (const char* pic : {"pic0.jpg", "pic0b.jpg", "ring.png", "ringcut.png"}) {
         SCOPED_TRACE(pic);
         const std::string url = std::string("/walk2/kaloa_beach/img/") + pic;
         EXPECT_NE(page.body.find("src=\"" + url + "\""), std::string::npos);
@@ -116,8 +119,10 @@ TEST_F(Walkthrough, PicturesAndOverlaysAreServedWithThePages) {
         EXPECT_EQ(r.status, 200);
         EXPECT_EQ(r.body, readFile(temp->path / "Resources/hint_Img" / pic));
     }
-    // The ring is laid centred over the picture, at its own size (200 of 400 wide).
+    // The ring is laid centred over the picture, at its own size (200 of 400 wide);
+    // a trimmed ring where its uncut frame would put its pixels.
     EXPECT_NE(page.body.find("style=\"width:50.000%;left:25.000%;top:25.000%\""), std::string::npos) << page.body;
+    EXPECT_NE(page.body.find("style=\"width:12.500%;left:27.500%;top:31.667%\""), std::string::npos) << page.body;
     // A picture that exists only as PNG is still shown.
     EXPECT_NE(request(port(), "GET", pageUrl("ja", "02")).body.find("/walk2/kaloa_beach/img/pic1.png"),
               std::string::npos);
@@ -179,7 +184,9 @@ TEST(WalkthroughOfTheGame, EveryBuiltHintRowHasItsPages) {
             SCOPED_TRACE(pageUrl(kLangs[k], url));
             Reply r = request(server.port(), "GET", pageUrl(kLangs[k], url));
             EXPECT_EQ(r.status, 200);
-            if (!texts[k].empty()) EXPECT_NE(r.body.find(asHtml(texts[k])), std::string::npos);
+            if (!texts[k].empty()) {
+                EXPECT_NE(r.body.find(asHtml(texts[k])), std::string::npos);
+            }
         }
     }
     std::printf("%zu hint rows, %zu pages\n", rows.size(), rows.size() * kLangs.size());

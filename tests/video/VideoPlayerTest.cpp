@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <SDL.h>
 #include <unistd.h>
 
 #include <algorithm>

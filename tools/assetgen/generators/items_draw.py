@@ -574,8 +574,10 @@ def photo(p):
         for i in range(7):
             bx = ix + 40 + i * 55
             _line(cr, [(bx, iy + ih), (bx + 15, iy + ih * 0.6)], 14, "palm")
-        for i, (bx, by) in enumerate([(250, 290), (300, 240), (340, 300), (390, 250)]):
-            _circle(cr, bx, by, 14 + 4 * (i % 2), "#ffffffcc", 5)
+        # The stones the close-up shows, as the camera took them.
+        from props.beach_close import grass_stones
+        from props.room import Box
+        grass_stones(cr, Box(ix + 10, iy + ih * 0.25, iw - 20, ih * 0.6), p)
     elif scene == "wood":
         set_src(cr, "wood")
         cr.paint()
@@ -632,6 +634,10 @@ def render(desc):
     return fn(desc)
 
 
+PHOTO_PROPS = [os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "props", f)
+               for f in ("beach_close.py", "room.py")]
+
+
 def jobs(ctx):
     path, table = load(ctx.src)
     res = []
@@ -642,5 +648,7 @@ def jobs(ctx):
 
         def build(out_path, ctx, output=output):
             save_png(render(load(ctx.src)[1][output]), out_path)
-        res.append(Job(output=output, inputs=[], build=build, version=key))
+        # A photograph shows a close-up's objects, drawn by the room props.
+        inputs = PHOTO_PROPS if desc.get("draw") == "photo" else []
+        res.append(Job(output=output, inputs=inputs, build=build, version=key))
     return res

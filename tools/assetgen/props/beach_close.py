@@ -179,7 +179,7 @@ def pip_window(cr, b, p):
     set_src(cr, "#f6efe0")
     cr.fill_preserve()
     _outline(cr, "#2f383e", 5)
-    pips(cr, wx + ww / 2, wy + wh / 2, min(ww, wh) * 0.72, int(p.get("value", 0)))
+    pips(cr, wx + ww / 2, wy + wh / 2, min(ww, wh) * 0.6, int(p.get("value", 0)))
     bx, by, bw, bh = b.x + 25, b.y + b.h * 0.6, b.w - 50, b.h * 0.32
     pressed = p.get("pressed", False)
     rrect_path(cr, bx, by + (8 if pressed else 0), bw, bh, 18)
@@ -299,7 +299,7 @@ def grass_stones(cr, b, p):
     """Stones among the water grass, each carved with a shape and notched with dots:
     the key from a count to a shape of the deck shelf's dials."""
     x, y, w, h = b
-    pairs = p.get("pairs", [[1, 1], [2, 2], [3, 3], [4, 4]])  # [shape, dots]
+    pairs = p.get("pairs", [[1, 1], [2, 2], [3, 3], [4, 4]])  # [shape, dots]: the close-up and its photograph
     for i, (sh, dots) in enumerate(pairs):
         cx = x + w * (i + 0.5) / len(pairs)
         cy = y + h * (0.45 + 0.12 * (i % 2))
@@ -308,8 +308,9 @@ def grass_stones(cr, b, p):
         cr.fill_preserve()
         _outline(cr, "#4a4846", 4)
         shape(cr, cx, cy - h * 0.1, w * 0.06, sh, "#fffaf0", "#4a4846")
+        step, r = w * 0.04, w * 0.013
         for k in range(dots):
-            cr.arc(cx - (dots - 1) * 14 + k * 28, cy + h * 0.14, 9, 0, 2 * math.pi)
+            cr.arc(cx - (dots - 1) * step / 2 + k * step, cy + h * 0.14, r, 0, 2 * math.pi)
             set_src(cr, "#fffaf0")
             cr.fill()
 
