@@ -160,7 +160,7 @@ void KelAskReview::touchEvent(eng::Ref* sender, eng::ui::TouchEventType type) {
             busy_ = 1;
             panel_->removeAllChildren();
             panel_->setOpacity(0);
-            after(0.1f, [] { KelNative::openUrl(KelD::webUrl("request_url")); });
+            after(0.1f, [] { KelNative::openUrl(KelD::formUrl("request_url")); });
             after(0.2f, [this] {
                 panel_->setOpacity(255);
                 ShowThansAndImprove();

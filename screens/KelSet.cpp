@@ -164,7 +164,7 @@ void KelSet::touchEvent(eng::Ref* sender, eng::ui::TouchEventType type) {
         case kReset:
             if (eng::Node* confirm = ScreenRegistry::createOverlay("KelConfirmPlayFirst")) addChild(confirm, kZDialog);
             break;
-        case kBugReport: KelNative::openUrl(KelD::webUrl("bug_report_url")); break;
+        case kBugReport: KelNative::openUrl(KelD::formUrl("bug_report_url")); break;
         case kOther: KelNative::openUrl(DeveloperUrl); break;
         case kLanguage:
             if (eng::Scene* list = ScreenRegistry::create("KelLocalizeList")) director.replaceScene(list);

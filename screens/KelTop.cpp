@@ -150,7 +150,7 @@ void KelTop::touchEvent(eng::Ref* sender, eng::ui::TouchEventType type) {
         case kBonus:
             if (eng::Scene* bonus = ScreenRegistry::create("KelBonus")) director.replaceScene(bonus);
             break;
-        case kBugReport: KelNative::openUrl(KelD::webUrl("bug_report_url")); break;
+        case kBugReport: KelNative::openUrl(KelD::formUrl("bug_report_url")); break;
         case kChat: KelNative::openUrl(KelD::webUrl("chat_account_url")); break;
         case kVideo: KelNative::openUrl(KelD::webUrl("video_url")); break;
         default: break;

@@ -48,6 +48,15 @@ std::string KelD::webUrl(const std::string& key) {
     return eng::Settings::shared().get(key, "");
 }
 
+std::string KelD::formUrl(const std::string& key) {
+    std::string url = webUrl(key);
+    if (url.empty()) return url;
+    // Version and language codes are plain [0-9A-Za-z._] text: nothing to escape.
+    url += url.find('?') == std::string::npos ? '?' : '&';
+    url += "version=" + eng::Application::shared().getVersion() + "&lang=" + currentLanguage();
+    return url;
+}
+
 std::string KelD::versionUrl() { return webUrl("version_url"); }
 
 eng::Scene* KelD::createScene() { return eng::createSceneWith<KelD>(); }

@@ -138,6 +138,9 @@ public:
     // Web addresses from the settings file, each with its local-server default.
     static std::string versionUrl();
     static std::string webUrl(const std::string& key);
+    // A web form's address with the game's version and language filled in as the query,
+    // so a report says which game it is about.
+    static std::string formUrl(const std::string& key);
 
     KelD() = default;
 

@@ -78,7 +78,7 @@ TEST_F(Review, FourStarsAskForSuggestionsAndNeverOpenTheStorePage) {
     tap("review3");  // yes: the requests form
     EXPECT_EQ(review->isBusy(), 1);
     app->seconds(0.25);
-    EXPECT_EQ(browser->opened, std::vector<std::string>{KelD::webUrl("request_url")});
+    EXPECT_EQ(browser->opened, std::vector<std::string>{KelD::webUrl("request_url") + "?version=1.0.0&lang=en"});
     EXPECT_EQ(text(), KelD::localizeText("ありがとうございます！¥アプリ改善の参考に¥させていただきます！"));
     EXPECT_EQ(review->isBusy(), 0);
     tap("review0");

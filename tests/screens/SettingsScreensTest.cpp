@@ -106,7 +106,9 @@ TEST_F(Settings, GridButtonsLeadWhereTheySay) {
     DeveloperUrl = "https://store.example/dev";
     open("KelSet");
     for (const char* name : {"setBugReport", "setOther", "setLINE"}) ASSERT_TRUE(tapNode(name)) << name;
-    EXPECT_EQ(browser->opened, (std::vector<std::string>{KelD::webUrl("bug_report_url"), "https://store.example/dev",
+    // The form says which game and language the report comes from.
+    EXPECT_EQ(browser->opened, (std::vector<std::string>{KelD::webUrl("bug_report_url") + "?version=1.0.0&lang=en",
+                                                         "https://store.example/dev",
                                                          KelD::webUrl("chat_account_url")}));
     ASSERT_TRUE(tapNode("setReview"));
     EXPECT_EQ(countNamed("reviewPanel"), 1);
