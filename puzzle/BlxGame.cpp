@@ -327,13 +327,8 @@ void BlxGame::showBestScore() {
 
 void BlxGame::touchEvent(eng::Ref* sender, eng::ui::TouchEventType type) {
     if (m_animating) return;
-    auto* node = dynamic_cast<eng::Node*>(sender);
+    eng::Node* node = KelD::releasedButton(sender, type);
     if (!node) return;
-    if (type == eng::ui::TouchEventType::BEGAN) {
-        KelD::PlaySE("fClick_01");
-        return;
-    }
-    if (type != eng::ui::TouchEventType::ENDED) return;
     auto& director = eng::Director::shared();
     switch (node->getTag()) {
         case kTagBack:

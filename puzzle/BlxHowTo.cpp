@@ -72,13 +72,8 @@ bool BlxHowTo::init() {
 }
 
 void BlxHowTo::touchEvent(eng::Ref* sender, eng::ui::TouchEventType type) {
-    auto* node = dynamic_cast<eng::Node*>(sender);
+    eng::Node* node = KelD::releasedButton(sender, type);
     if (!node) return;
-    if (type == eng::ui::TouchEventType::BEGAN) {
-        KelD::PlaySE("fClick_01");
-        return;
-    }
-    if (type != eng::ui::TouchEventType::ENDED) return;
     if (node->getTag() == kSkip) {
         finish();
         return;

@@ -123,13 +123,8 @@ void BlxSet::seSliderEvent(eng::Ref* sender, eng::ui::Slider::EventType type) {
 }
 
 void BlxSet::touchEvent(eng::Ref* sender, eng::ui::TouchEventType type) {
-    auto* node = dynamic_cast<eng::Node*>(sender);
+    eng::Node* node = KelD::releasedButton(sender, type);
     if (!node) return;
-    if (type == eng::ui::TouchEventType::BEGAN) {
-        KelD::PlaySE("fClick_01");
-        return;
-    }
-    if (type != eng::ui::TouchEventType::ENDED) return;
     switch (node->getTag()) {
         case kTitle: open("KelTop"); break;
         case kAbout: addChild(BlxAbout::create(), kZDialog); break;

@@ -144,13 +144,8 @@ void KelAskReview::ShowThansAndImprove() {
 
 void KelAskReview::touchEvent(eng::Ref* sender, eng::ui::TouchEventType type) {
     if (busy_ == 1) return;
-    auto* node = dynamic_cast<eng::Node*>(sender);
+    eng::Node* node = KelD::releasedButton(sender, type);
     if (!node) return;
-    if (type == eng::ui::TouchEventType::BEGAN) {
-        KelD::PlaySE("fClick_01");
-        return;
-    }
-    if (type != eng::ui::TouchEventType::ENDED) return;
     const int tag = node->getTag();
     switch (tag) {
         case kOk: removeFromParent(); return;

@@ -54,13 +54,8 @@ bool KelConfirmPlayFirst::init() {
 }
 
 void KelConfirmPlayFirst::touchEvent(eng::Ref* sender, eng::ui::TouchEventType type) {
-    auto* node = dynamic_cast<eng::Node*>(sender);
+    eng::Node* node = KelD::releasedButton(sender, type);
     if (!node) return;
-    if (type == eng::ui::TouchEventType::BEGAN) {
-        KelD::PlaySE("fClick_01");
-        return;
-    }
-    if (type != eng::ui::TouchEventType::ENDED) return;
     if (node->getTag() == kNo) {
         removeFromParent();
     } else if (node->getTag() == kYes) {

@@ -232,13 +232,8 @@ void KelEnd::openReview() {
 }
 
 void KelEnd::touchEvent(eng::Ref* sender, eng::ui::TouchEventType type) {
-    auto* node = dynamic_cast<eng::Node*>(sender);
+    eng::Node* node = KelD::releasedButton(sender, type);
     if (!node) return;
-    if (type == eng::ui::TouchEventType::BEGAN) {
-        KelD::PlaySE("fClick_01");
-        return;
-    }
-    if (type != eng::ui::TouchEventType::ENDED) return;
     auto& director = eng::Director::shared();
     switch (node->getTag()) {
         case kTitle:

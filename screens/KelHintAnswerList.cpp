@@ -74,13 +74,8 @@ bool KelHintAnswerList::init() {
 }
 
 void KelHintAnswerList::touchEvent(eng::Ref* sender, eng::ui::TouchEventType type) {
-    auto* node = dynamic_cast<eng::Node*>(sender);
+    eng::Node* node = KelD::releasedButton(sender, type);
     if (!node) return;
-    if (type == eng::ui::TouchEventType::BEGAN) {
-        KelD::PlaySE("fClick_01");
-        return;
-    }
-    if (type != eng::ui::TouchEventType::ENDED) return;
     const char* next = nullptr;
     switch (node->getTag()) {
         case kHint1: itHint = 1; next = "KelHint"; break;

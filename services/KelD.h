@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Types.h"
 #include "engine/platform/Store.h"
+#include "engine/ui/Widget.h"
 
 namespace eng {
 namespace ui {
@@ -110,6 +111,9 @@ public:
     static eng::ui::Button* createBlankBtn(const std::string& text, float x, float y, float width, float height,
                                        int tag, float size);
     static eng::ui::Button* createCloseBtn(int tag);
+    // The buttons of screens other than the game: a click when touched, the act on release.
+    // The released button, or nullptr for every other phase.
+    static eng::Node* releasedButton(eng::Ref* sender, eng::ui::TouchEventType type);
 
     static eng::ui::Button* createFlexSprite(float width, float height);
     static eng::ui::Button* createFlexSprite(float width, float height, const std::string& picture);

@@ -109,6 +109,13 @@ float KelD::kerningFor(const std::string& text, float kerning) {
 
 // ---- buttons ----
 
+eng::Node* KelD::releasedButton(eng::Ref* sender, eng::ui::TouchEventType type) {
+    auto* node = dynamic_cast<eng::Node*>(sender);
+    if (!node) return nullptr;
+    if (type == eng::ui::TouchEventType::BEGAN) PlaySE("fClick_01");
+    return type == eng::ui::TouchEventType::ENDED ? node : nullptr;
+}
+
 eng::ui::Button* KelD::createBtn(float x, float y, float width, float height, int tag) {
     auto* b = frameButton("_frame5.png", "_frame6.png", width, height);
     b->setPosition(x, y);
