@@ -7,8 +7,8 @@
 //
 // Wall time is noisy on a loaded machine; instruction counts are not. One block, the
 // change or as many idle frames, counted under callgrind:
-//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*measuredFrames*' \
-//     ./bench/bench_scene --one CASE change|idle          (CASE: 0 turn, 1 and 2 room moves, 3 close-up)
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*measuredFrames*'
+//     ./bench/bench_scene --one CASE change|idle     (CASE: 0 turn, 1 and 2 room moves, 3 close-up)
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -80,7 +80,9 @@ void run(const Case& c, Result& r, bool draw) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    // --one CASE change|idle: one block for callgrind, nothing printed but its frames.
+    const bool one = argc > 3 && std::string(argv[1]) == "--one";
+    const int repeats = !one && argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     HeadlessGame game(1080, 1920);
     if (!game.ok()) {
         std::fprintf(stderr, "bench_scene: cannot start headless\n");
@@ -102,6 +104,20 @@ int main(int argc, char** argv) {
         {"room move (view 12 -> 30)", 80, [&] { game.startAt(1, 2); }, [&] { tapSpot("move30"); }},
         {"close-up open (02bar)", 30, [&] { game.startAt(0, 2); }, [&] { tapSpot("02bar"); }},
     };
+    if (one) {
+        const int which = std::atoi(argv[2]);
+        if (which < 0 || which >= static_cast<int>(cases.size())) {
+            std::fprintf(stderr, "bench_scene: no case %s (0 to %zu)\n", argv[2], cases.size() - 1);
+            return 2;
+        }
+        const Case& c = cases[which];
+        game.startAt(0, 0);
+        c.prepare();
+        HeadlessGame::frames(c.frames);  // settle
+        measuredFrames(c, std::string(argv[3]) == "change");
+        std::printf("%s: %d frames (%s)\n", c.name, c.frames, argv[3]);
+        return 0;
+    }
     std::vector<Result> results(cases.size());
     for (int rep = 0; rep < repeats; ++rep)
         for (size_t i = 0; i < cases.size(); ++i) {
