@@ -44,7 +44,9 @@ TEST_F(Room0, SixButtonLockOpensOnlyOn1246AfterMemoA) {
         for (int d : c.digits) ASSERT_TRUE(press(2002 + d));
         ASSERT_TRUE(press(2009, 0.3));
         EXPECT_EQ(KelD::itKey("00boxOpen"), c.opens ? 1 : 0);
-        if (c.says) EXPECT_EQ(message(), KelD::localizeText(c.says));
+        if (c.says) {
+            EXPECT_EQ(message(), KelD::localizeText(c.says));
+        }
         // Every enter starts the entry again from nothing.
         EXPECT_EQ(g->codeValue, 0);
         EXPECT_EQ(g->codeCount, 0);

@@ -217,7 +217,9 @@ TEST_F(PathReplay, EachHintRowIsSolvedByItsOwnStep) {
             const std::string pic = row->at("hint" + std::to_string(h));
             EXPECT_TRUE(fs::exists(fs::path(KALOA_RESOURCES_DIR) / "hint_Img" / (pic + ".jpg"))) << pic;
             const std::string ring = row->at("hint" + std::to_string(h) + "_p1");
-            if (ring != "\\N") EXPECT_TRUE(fs::exists(fs::path(KALOA_RESOURCES_DIR) / "hint_Img" / (ring + ".png")));
+            if (ring != "\\N") {
+                EXPECT_TRUE(fs::exists(fs::path(KALOA_RESOURCES_DIR) / "hint_Img" / (ring + ".png")));
+            }
             for (const char* lang : langs)
                 EXPECT_FALSE(row->at("hint" + std::to_string(h) + "_" + lang).empty()) << lang;
         }

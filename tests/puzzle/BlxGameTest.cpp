@@ -219,7 +219,9 @@ TEST_F(PuzzleGame, StageEndIsStoredTheMomentNoMoveIsLeft) {
         EXPECT_EQ(KelD::itKey("coin"), 50 + final);
         EXPECT_GE(KelD::itKey("HighScore"), final);
         EXPECT_EQ(KelD::itKey("AllBlockClear"), c.remaining == 0 ? 1 : 0);
-        if (c.remaining == 0) EXPECT_EQ(boardBest("AllBlockClear"), 1);
+        if (c.remaining == 0) {
+            EXPECT_EQ(boardBest("AllBlockClear"), 1);
+        }
         EXPECT_EQ(blx::loadBoard().count(), 0);
         EXPECT_EQ(blx::dayTotal(blx::today()) % 20, 0);  // the bonus is not history
         app->seconds(5.5 + 0.1 * c.remaining);

@@ -123,10 +123,11 @@ protected:
         ASSERT_EQ(g.send("until-scene KelD 5"), "ok");
         for (int x = 0; x < 10; ++x)
             for (int y = 0; y < 10; ++y)
-                if (board.colour(x, y) != blx::kEmpty)
+                if (board.colour(x, y) != blx::kEmpty) {
                     ASSERT_EQ(g.send("store-int " + std::to_string(blx::cellKey(x, y)) + " " +
                                      std::to_string(board.colour(x, y) + 1)),
                               "ok");
+                }
         for (auto [key, value] : {std::pair<const char*, int>{"watchHowTo", 1}, {"IsOperated", 1}, {"Score", score},
                                   {"coin", coin}, {"StageNum", 0}, {"HighScore", score}})
             ASSERT_EQ(g.send(std::string("store-int ") + key + " " + std::to_string(value)), "ok");
@@ -214,7 +215,9 @@ TEST_F(KillTest, AStageEndKilledAnywherePaysItsBonusExactlyOnce) {
             ASSERT_EQ(g.send("open-screen BlxGame"), "ok");
             ASSERT_EQ(g.send("wait 0.1"), "ok");
             ASSERT_EQ(g.send(tapAt("tap", 0, 0)), "ok");
-            if (t > 0) ASSERT_EQ(g.send("wait " + std::to_string(t)), "ok");
+            if (t > 0) {
+                ASSERT_EQ(g.send("wait " + std::to_string(t)), "ok");
+            }
             g.kill9();
         }
         // Started again: a stage whose last tap was stored ends now; one that had ended

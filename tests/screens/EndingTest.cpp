@@ -130,7 +130,9 @@ TEST_F(Ending, ClosingScreenButtonsNeitherOverlapNorLeaveTheScreen) {
             EXPECT_GE(boxes[i].minY(), 0) << tablet << " " << i;
             for (size_t j = i + 1; j < boxes.size(); ++j) EXPECT_FALSE(overlap(boxes[i], boxes[j])) << tablet << " " << i << " " << j;
         }
-        if (!tablet) EXPECT_FLOAT_EQ(app->findNode("endBonus")->getPositionY(), 0.16f * winSize.height);
+        if (!tablet) {
+            EXPECT_FLOAT_EQ(app->findNode("endBonus")->getPositionY(), 0.16f * winSize.height);
+        }
     }
 }
 

@@ -137,8 +137,12 @@ TEST(StoreWrites, RefusedWritesWaitAndReachTheDiskOnceTheLockIsGone) {
 
         lock.release();
         std::this_thread::sleep_for(eng::Store::retryGap() + std::chrono::milliseconds(20));
-        if (how == "next write") EXPECT_TRUE(s.setInt("c", 3));
-        if (how == "retry") EXPECT_TRUE(s.retryPending());
+        if (how == "next write") {
+            EXPECT_TRUE(s.setInt("c", 3));
+        }
+        if (how == "retry") {
+            EXPECT_TRUE(s.retryPending());
+        }
         if (how != "close") {
             EXPECT_EQ(s.pendingCount(), 0u);
             EXPECT_EQ(told, (std::vector<bool>{true, false}));
