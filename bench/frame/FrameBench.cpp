@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/Timing.h"
+#include "bench/frame/RealViews.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Application.h"
@@ -26,11 +28,14 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/text/Label.h"
-#include "bench/frame/RealViews.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::msSince;
+using bench::Stats;
+using bench::summarise;
+
 constexpr float kDesignW = 750, kDesignH = 1334;
 constexpr int kSprites = 100, kLabels = 10;
 const char* const kSpritePictures[] = {"_btnPlay.png", "_flameItemGet.png", "SliderNode_Normal.png"};
@@ -50,26 +55,6 @@ eng::Vec2 spriteAt(int i, double t) {
     double phase = i * 0.61;
     return {static_cast<float>(375 + 300 * std::sin(t * 0.9 + phase)),
             static_cast<float>(667 + 560 * std::cos(t * 0.7 + phase * 1.3))};
-}
-
-struct Stats {
-    double mean = 0, p50 = 0, p99 = 0, max = 0;
-};
-
-Stats summarise(std::vector<double> ms) {
-    Stats s;
-    if (ms.empty()) return s;
-    std::sort(ms.begin(), ms.end());
-    for (double v : ms) s.mean += v;
-    s.mean /= ms.size();
-    s.p50 = ms[ms.size() / 2];
-    s.p99 = ms[std::min(ms.size() - 1, static_cast<size_t>(ms.size() * 0.99))];
-    s.max = ms.back();
-    return s;
-}
-
-double msSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
 struct OurScene {

@@ -13,18 +13,12 @@ import cairo
 
 from draw.core import mix, poly_path, rgba, rgrad, rrect_path, set_src, text, vgrad
 from draw.scenes import cloud, palm as _palm
+from props.room import _gear_path, _outline
 
 INK = "#24404a"
 # Ball colours, by ball number 1 to 4 (the items' own colours).
 BALL = {1: "coral", 2: "sun", 3: "palm", 4: "sky_top"}
 MONO = "DejaVu Sans Mono"
-
-
-def _outline(cr, col="#00000066", w=3):
-    set_src(cr, col)
-    cr.set_line_width(w)
-    cr.set_line_join(cairo.LINE_JOIN_ROUND)
-    cr.stroke()
 
 
 def _fill(cr, col, line=None, w=3):
@@ -89,15 +83,7 @@ def ball(cr, cx, cy, r, n):
 
 
 def _gear(cr, cx, cy, r, teeth=10, col="gold"):
-    for i in range(teeth * 2):
-        a0 = 2 * math.pi * i / (teeth * 2)
-        a1 = 2 * math.pi * (i + 1) / (teeth * 2)
-        rr = r if i % 2 == 0 else r * 0.78
-        if i == 0:
-            cr.move_to(cx + rr * math.cos(a0), cy + rr * math.sin(a0))
-        cr.line_to(cx + rr * math.cos(a0), cy + rr * math.sin(a0))
-        cr.line_to(cx + rr * math.cos(a1), cy + rr * math.sin(a1))
-    cr.close_path()
+    _gear_path(cr, cx, cy, r, teeth)
     _fill(cr, col, "gold_dark", max(2, r * 0.05))
     cr.arc(cx, cy, r * 0.22, 0, 2 * math.pi)
     _fill(cr, "#5a4a20")
