@@ -6,10 +6,15 @@
 #include <cstdio>
 
 #include "engine/core/Log.h"
+#include "engine/render/CoverBlend.h"
+#include "engine/render/FrameUnderCover.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/Texture.h"
 
 namespace eng {
+
+Renderer::Renderer() : underCover_(std::make_unique<FrameUnderCover>()) {}
+Renderer::~Renderer() = default;
 
 Renderer& Renderer::shared() {
     static Renderer* r = new Renderer();
@@ -55,6 +60,7 @@ bool Renderer::initHeadless(int frameW, int frameH) {
 }
 
 void Renderer::shutdown() {
+    underCover_->drop();
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (surface_) SDL_FreeSurface(surface_);
     if (window_) SDL_DestroyWindow(window_);
@@ -101,7 +107,15 @@ Vec2 Renderer::designToPixel(Vec2 p) const {
 void Renderer::beginFrame() {
     pending_.clear();
     frameOpen_ = true;
-    drawn_ = skipped_ = 0;
+    drawn_ = skipped_ = reused_ = 0;
+    // Cleared when the frame's draws are made: a frame taken whole from the one kept
+    // under a cover needs no clearing.
+    clearPending_ = true;
+}
+
+void Renderer::clearIfPending() {
+    if (!clearPending_) return;
+    clearPending_ = false;
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_RenderClear(sdl_);
@@ -257,9 +271,9 @@ bool Renderer::clipToViewport(const Command& c, SDL_Rect& src, SDL_FRect& dst) c
     return src.w > 0 && src.h > 0;
 }
 
-// A translucent fill over the headless frame, done in place. SDL's blended fill takes
-// about 3.5 ms for a full 1080 x 1920 frame, a room move's fade draws one every frame
-// for half a second, and this loop is several times faster.
+// A translucent fill over the headless frame, done in place: SDL's blended fill takes
+// about 3.5 ms for a full 1080 x 1920 frame, and a room move's fade draws one every
+// frame for half a second.
 bool Renderer::fillOwnSurface(const Command& c) {
     if (!surface_ || targetDepth_ > 0 || surface_->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
     const SDL_Rect v = viewport();
@@ -268,17 +282,9 @@ bool Renderer::fillOwnSurface(const Command& c) {
     const int y1 = std::min(v.y + v.h, static_cast<int>(c.dst.y + c.dst.h));
     if (x1 <= x0 || y1 <= y0) return true;
     SDL_RenderFlush(sdl_);  // earlier draws must be in the pixels first
-    const uint32_t a = c.color.a, keep = 255 - a;
-    // SDL's own blend of a fill, per channel: dst * (255 - a) / 255 + colour * a / 255.
-    const uint32_t addR = c.color.r * a / 255, addG = c.color.g * a / 255, addB = c.color.b * a / 255;
     for (int y = y0; y < y1; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(surface_->pixels) + y * surface_->pitch);
-        for (int x = x0; x < x1; ++x) {
-            const uint32_t p = row[x];
-            const uint32_t r = ((p >> 16) & 255) * keep / 255 + addR, g = ((p >> 8) & 255) * keep / 255 + addG,
-                           b = (p & 255) * keep / 255 + addB;
-            row[x] = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
-        }
+        blendCoverRow(row + x0, row + x0, x1 - x0, c.color.r, c.color.g, c.color.b, c.color.a);
     }
     return true;
 }
@@ -312,6 +318,48 @@ void Renderer::execute(const Command& c) {
     }
 }
 
+bool Renderer::isTranslucentCover(const Command& c) const {
+    if (c.kind != Command::Fill || c.blend != SDL_BLENDMODE_BLEND || c.color.a == 0 || c.color.a == 255) return false;
+    const SDL_Rect v = viewport();
+    return c.dst.x <= v.x && c.dst.y <= v.y && c.dst.x + c.dst.w >= v.x + v.w && c.dst.y + c.dst.h >= v.y + v.h;
+}
+
+// Draws the frame's queued draws from `first` up to the last translucent cover over the
+// whole viewport, and the cover; returns where the draws above it begin. While the
+// draws under the cover stay the same from frame to frame (a fade over a still scene),
+// their pixels are taken from the frame kept the first time.
+size_t Renderer::drawUnderCover(size_t first) {
+    size_t cover = pending_.size();
+    if (!frameOpen_) return first;  // a screenshot's flush: the kept frame stays
+    if (surface_ && surface_->format->format == SDL_PIXELFORMAT_ARGB8888)
+        for (size_t i = pending_.size(); i-- > first;)
+            if (isTranslucentCover(pending_[i])) {
+                cover = i;
+                break;
+            }
+    if (cover == pending_.size()) {
+        underCover_->drop();
+        clearIfPending();
+        return first;
+    }
+    const Command* under = pending_.data() + first;
+    const size_t count = cover - first;
+    if (clearPending_ && underCover_->holds(under, count, texturesEpoch_, surface_)) {
+        clearPending_ = false;
+        SDL_RenderFlush(sdl_);
+        const SDL_Rect v = viewport();
+        underCover_->blendInto(surface_, v, pending_[cover].color);
+        reused_ += count;
+        return cover + 1;
+    }
+    clearIfPending();
+    for (size_t i = first; i < cover; ++i) execute(pending_[i]);
+    SDL_RenderFlush(sdl_);
+    underCover_->keep(surface_, under, count, texturesEpoch_);
+    execute(pending_[cover]);
+    return cover + 1;
+}
+
 void Renderer::flush() {
     size_t first = 0;
     for (size_t i = pending_.size(); i-- > 0;)
@@ -321,19 +369,19 @@ void Renderer::flush() {
         }
     skipped_ += first;
     drawn_ += pending_.size() - first;
-    for (size_t i = first; i < pending_.size(); ++i) {
-        execute(pending_[i]);
-        if (drawLog_) {
+    for (size_t i = drawUnderCover(first); i < pending_.size(); ++i) execute(pending_[i]);
+    if (drawLog_)
+        for (size_t i = first; i < pending_.size(); ++i) {
             Command seen = pending_[i];
             if (seen.kind == Command::Copy && !clipToViewport(pending_[i], seen.src, seen.dst)) continue;
             drawLog_->push_back(seen);
         }
-    }
     pending_.clear();
 }
 
 void Renderer::pushTarget(SDL_Texture* target) {
     if (targetDepth_ == 0) flush();
+    textureChanged();
     if (targetDepth_++ == 0) previousTarget_ = SDL_GetRenderTarget(sdl_);
     SDL_SetRenderTarget(sdl_, target);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
