@@ -8,23 +8,21 @@ void PuzzleDialog::onEnter() {
     eng::LayerColor::onEnter();
     if (!gate_) {
         gate_ = eng::TouchListener::create();
-        gate_->retain();
         gate_->swallowTouches = true;
         gate_->onTouchBegan = [this](eng::Touch& t) { return !ownButtonAt(t.getLocation()); };
     }
-    eng::TouchDispatcher::shared().addListenerWithFixedPriority(gate_, -1);
+    eng::TouchDispatcher::shared().addListenerWithFixedPriority(gate_.get(), -1);
 }
 
 void PuzzleDialog::onExit() {
-    if (gate_) eng::TouchDispatcher::shared().removeListener(gate_);
+    if (gate_) eng::TouchDispatcher::shared().removeListener(gate_.get());
     eng::LayerColor::onExit();
 }
 
 PuzzleDialog::~PuzzleDialog() {
     if (!gate_) return;
-    eng::TouchDispatcher::shared().removeListener(gate_);
+    eng::TouchDispatcher::shared().removeListener(gate_.get());
     gate_->clearCallbacks();
-    gate_->release();
 }
 
 bool PuzzleDialog::ownButtonAt(eng::Vec2 point) const {

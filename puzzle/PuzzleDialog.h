@@ -16,5 +16,5 @@ protected:
 
 private:
     bool ownButtonAt(eng::Vec2 point) const;
-    eng::TouchListener* gate_ = nullptr;
+    eng::RefPtr<eng::TouchListener> gate_;
 };
