@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/CoverBlend.h"
 #include "engine/render/FrameUnderCover.h"
+#include "engine/render/PipelineWarmUp.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/Texture.h"
 
@@ -48,6 +49,7 @@ bool Renderer::initWindow(const std::string& title, int frameW, int frameH, floa
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    warmUpPipelines(sdl_, viewport());
     return true;
 }
 
