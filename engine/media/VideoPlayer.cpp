@@ -440,7 +440,10 @@ VideoPlayer* VideoPlayer::create() {
 
 VideoPlayer::~VideoPlayer() {
     stop();
-    if (texture_ && sdlRenderer(Renderer::shared()) == sdlRenderer(textureOwner_)) SDL_DestroyTexture(sdlTexture(texture_));
+    if (texture_ && sdlRenderer(Renderer::shared()) == sdlRenderer(textureOwner_)) {
+        Renderer::shared().textureChanged();
+        SDL_DestroyTexture(sdlTexture(texture_));
+    }
 }
 
 void VideoPlayer::setFileName(const std::string& name) {
@@ -602,9 +605,10 @@ void VideoPlayer::uploadFrame() {
     }
     texW_ = p.w;
     texH_ = p.h;
+    Renderer::shared().textureChanged();  // a new frame, or a texture made where an old one was
     if (texture_)
-        SDL_UpdateYUVTexture(sdlTexture(texture_), nullptr, p.y.data(), p.w, p.u.data(), (p.w + 1) / 2, p.v.data(),
-                             (p.w + 1) / 2);
+        SDL_UpdateYUVTexture(sdlTexture(texture_), nullptr, p.y.data(), p.w, p.u.data(), (p.w + 1) / 2,
+                             p.v.data(), (p.w + 1) / 2);
 }
 
 void VideoPlayer::update(float dt) {

@@ -1,18 +1,21 @@
 #include "engine/render/Renderer.h"
 
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/render/CoverBlend.h"
+#include "engine/render/FrameUnderCover.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/RendererSdl.h"
 #include "engine/render/Texture.h"
 
 namespace eng {
 
-Renderer::Renderer() : backend_(std::make_unique<Backend>()) {}
+Renderer::Renderer() : underCover_(std::make_unique<FrameUnderCover>()), backend_(std::make_unique<Backend>()) {}
 Renderer::~Renderer() = default;
 
 Renderer& Renderer::shared() {
@@ -64,6 +67,7 @@ bool Renderer::initHeadless(int frameW, int frameH) {
 }
 
 void Renderer::shutdown() {
+    underCover_->drop();
     Backend& b = *backend_;
     if (b.renderer) SDL_DestroyRenderer(b.renderer);
     if (b.surface) SDL_FreeSurface(b.surface);
@@ -109,7 +113,15 @@ Vec2 Renderer::designToPixel(Vec2 p) const {
 void Renderer::beginFrame() {
     pending_.clear();
     frameOpen_ = true;
-    drawn_ = skipped_ = 0;
+    drawn_ = skipped_ = reused_ = 0;
+    // Cleared when the frame's draws are made: a frame taken whole from the one kept
+    // under a cover needs no clearing.
+    clearPending_ = true;
+}
+
+void Renderer::clearIfPending() {
+    if (!clearPending_) return;
+    clearPending_ = false;
     SDL_Renderer* sdl = backend_->renderer;
     SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
     SDL_RenderSetClipRect(sdl, nullptr);
@@ -258,9 +270,9 @@ bool Renderer::clipToViewport(const Command& c, PixelRect& src, PixelRectF& dst)
     return src.w > 0 && src.h > 0;
 }
 
-// A translucent fill over the headless frame, done in place. SDL's blended fill takes
-// about 3.5 ms for a full 1080 x 1920 frame, a room move's fade draws one every frame
-// for half a second, and this loop is several times faster.
+// A translucent fill over the headless frame, done in place: SDL's blended fill takes
+// about 3.5 ms for a full 1080 x 1920 frame, and a room move's fade draws one every
+// frame for half a second.
 bool Renderer::fillOwnSurface(const Command& c) {
     SDL_Surface* frame = backend_->surface;
     if (!frame || targetDepth_ > 0 || frame->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
@@ -270,17 +282,9 @@ bool Renderer::fillOwnSurface(const Command& c) {
     const int y1 = std::min(v.y + v.h, static_cast<int>(c.dst.y + c.dst.h));
     if (x1 <= x0 || y1 <= y0) return true;
     SDL_RenderFlush(backend_->renderer);  // earlier draws must be in the pixels first
-    const uint32_t a = c.color.a, keep = 255 - a;
-    // SDL's own blend of a fill, per channel: dst * (255 - a) / 255 + colour * a / 255.
-    const uint32_t addR = c.color.r * a / 255, addG = c.color.g * a / 255, addB = c.color.b * a / 255;
     for (int y = y0; y < y1; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(frame->pixels) + y * frame->pitch);
-        for (int x = x0; x < x1; ++x) {
-            const uint32_t p = row[x];
-            const uint32_t r = ((p >> 16) & 255) * keep / 255 + addR, g = ((p >> 8) & 255) * keep / 255 + addG,
-                           b = (p & 255) * keep / 255 + addB;
-            row[x] = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
-        }
+        blendCoverRow(row + x0, row + x0, x1 - x0, c.color.r, c.color.g, c.color.b, c.color.a);
     }
     return true;
 }
@@ -325,6 +329,48 @@ void Renderer::execute(const Command& c) {
     }
 }
 
+bool Renderer::isTranslucentCover(const Command& c) const {
+    if (c.kind != Command::Fill || c.blend != BlendMode::Alpha || c.color.a == 0 || c.color.a == 255) return false;
+    const PixelRect v = viewport();
+    return c.dst.x <= v.x && c.dst.y <= v.y && c.dst.x + c.dst.w >= v.x + v.w && c.dst.y + c.dst.h >= v.y + v.h;
+}
+
+// Draws the frame's queued draws from `first` up to the last translucent cover over the
+// whole viewport, and the cover; returns where the draws above it begin. While the
+// draws under the cover stay the same from frame to frame (a fade over a still scene),
+// their pixels are taken from the frame kept the first time.
+size_t Renderer::drawUnderCover(size_t first) {
+    size_t cover = pending_.size();
+    if (!frameOpen_) return first;  // a screenshot's flush: the kept frame stays
+    SDL_Surface* frame = backend_->surface;
+    if (frame && frame->format->format == SDL_PIXELFORMAT_ARGB8888)
+        for (size_t i = pending_.size(); i-- > first;)
+            if (isTranslucentCover(pending_[i])) {
+                cover = i;
+                break;
+            }
+    if (cover == pending_.size()) {
+        underCover_->drop();
+        clearIfPending();
+        return first;
+    }
+    const Command* under = pending_.data() + first;
+    const size_t count = cover - first;
+    if (clearPending_ && underCover_->holds(under, count, texturesEpoch_, frame)) {
+        clearPending_ = false;
+        SDL_RenderFlush(backend_->renderer);
+        underCover_->blendInto(frame, toSdl(viewport()), toSdl(pending_[cover].color));
+        reused_ += count;
+        return cover + 1;
+    }
+    clearIfPending();
+    for (size_t i = first; i < cover; ++i) execute(pending_[i]);
+    SDL_RenderFlush(backend_->renderer);
+    underCover_->keep(frame, under, count, texturesEpoch_);
+    execute(pending_[cover]);
+    return cover + 1;
+}
+
 void Renderer::flush() {
     size_t first = 0;
     for (size_t i = pending_.size(); i-- > 0;)
@@ -334,20 +380,20 @@ void Renderer::flush() {
         }
     skipped_ += first;
     drawn_ += pending_.size() - first;
-    for (size_t i = first; i < pending_.size(); ++i) {
-        execute(pending_[i]);
-        if (drawLog_) {
+    for (size_t i = drawUnderCover(first); i < pending_.size(); ++i) execute(pending_[i]);
+    if (drawLog_)
+        for (size_t i = first; i < pending_.size(); ++i) {
             Command seen = pending_[i];
             if (seen.kind == Command::Copy && !clipToViewport(pending_[i], seen.src, seen.dst)) continue;
             drawLog_->push_back(seen);
         }
-    }
     pending_.clear();
 }
 
 void Renderer::pushTarget(TextureHandle target) {
     Backend& b = *backend_;
     if (targetDepth_ == 0) flush();
+    textureChanged();
     if (targetDepth_++ == 0) b.previousTarget = SDL_GetRenderTarget(b.renderer);
     SDL_SetRenderTarget(b.renderer, sdlTexture(target));
     SDL_SetRenderDrawColor(b.renderer, 0, 0, 0, 0);

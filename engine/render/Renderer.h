@@ -9,6 +9,7 @@
 namespace eng {
 
 class Texture;
+class FrameUnderCover;
 
 // Draws in design units (origin lower left, y up) onto the backend's renderer, scaled with the
 // show-all policy: uniform scale, the rest of the surface left as black borders. This is
@@ -16,6 +17,8 @@ class Texture;
 class Renderer {
 public:
     static Renderer& shared();
+    Renderer();
+    ~Renderer();
 
     // width, height: a remembered window size; 0 sizes the window from windowScale.
     bool initWindow(const std::string& title, int frameW, int frameH, float windowScale, int width = 0,
@@ -38,6 +41,11 @@ public:
     // Draws of the last frame made, and those left out under an opaque full-screen draw.
     size_t drawnCount() const { return drawn_; }
     size_t skippedCount() const { return skipped_; }
+    // Draws of the last frame whose pixels came from the frame kept under a cover.
+    size_t reusedCount() const { return reused_; }
+    // A texture's pixels changed, or it is destroyed (its address may come back for
+    // another): a frame kept for reuse no longer shows what its draws would.
+    void textureChanged() { ++texturesEpoch_; }
 
     void drawTexture(TextureHandle tex, const PixelRect& src, Size size, const Affine& world, Color3B color,
                      uint8_t opacity, BlendMode blend = BlendMode::Alpha);
@@ -73,19 +81,22 @@ public:
     Backend& backend() const { return *backend_; }
 
 private:
-    Renderer();
-    ~Renderer();
     void submit(const Command& c);
     void execute(const Command& c);
     bool coversViewport(const Command& c) const;
     bool clipToViewport(const Command& c, PixelRect& src, PixelRectF& dst) const;
     bool fillOwnSurface(const Command& c);
+    bool isTranslucentCover(const Command& c) const;
+    size_t drawUnderCover(size_t first);
+    void clearIfPending();
     void flush();
 
     std::vector<Command> pending_;
     std::vector<Command>* drawLog_ = nullptr;
-    bool frameOpen_ = false;
-    size_t drawn_ = 0, skipped_ = 0;
+    bool frameOpen_ = false, clearPending_ = false;
+    size_t drawn_ = 0, skipped_ = 0, reused_ = 0;
+    uint64_t texturesEpoch_ = 0;
+    std::unique_ptr<FrameUnderCover> underCover_;
     std::unique_ptr<Backend> backend_;
     Size design_{750, 1334};
     int targetDepth_ = 0;

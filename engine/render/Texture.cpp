@@ -29,7 +29,9 @@ Texture* textureFromSurface(SDL_Surface* surface, const PictureTrim& trim) {
 }
 
 Texture::~Texture() {
-    if (tex_) SDL_DestroyTexture(sdlTexture(tex_));
+    if (!tex_) return;
+    Renderer::shared().textureChanged();
+    SDL_DestroyTexture(sdlTexture(tex_));
 }
 
 }  // namespace eng

@@ -51,6 +51,7 @@ const std::set<std::string>& internalHeaders() {
         "engine/render/PictureFile.h",  // pictures decoded into SDL surfaces
         "engine/render/DecodeQueue.h",  // holds decoded pictures
         "engine/render/PngWriter.h",    // writes SDL surfaces
+        "engine/render/FrameUnderCover.h",  // the headless frame's SDL surface
         "engine/text/Font.h",           // SDL_ttf faces and rendered runs
     };
     return list;
