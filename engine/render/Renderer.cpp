@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/core/Log.h"
+#include "engine/render/Covers.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/Texture.h"
 
@@ -42,6 +43,8 @@ bool Renderer::initWindow(const std::string& title, int frameW, int frameH, floa
         eng::logError("cannot create a renderer: %s\n", SDL_GetError());
         return false;
     }
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     return true;
 }
@@ -51,10 +54,12 @@ bool Renderer::initHeadless(int frameW, int frameH) {
     if (!surface_) return false;
     sdl_ = SDL_CreateSoftwareRenderer(surface_);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    software_ = true;
     return sdl_ != nullptr;
 }
 
 void Renderer::shutdown() {
+    strips_.clear();
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (surface_) SDL_FreeSurface(surface_);
     if (window_) SDL_DestroyWindow(window_);
@@ -101,7 +106,7 @@ Vec2 Renderer::designToPixel(Vec2 p) const {
 void Renderer::beginFrame() {
     pending_.clear();
     frameOpen_ = true;
-    drawn_ = skipped_ = 0;
+    drawn_ = skipped_ = cut_ = 0;
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_RenderClear(sdl_);
@@ -111,6 +116,7 @@ void Renderer::beginFrame() {
 
 void Renderer::endFrame() {
     flush();
+    strips_.endFrame();
     frameOpen_ = false;
     if (window_) SDL_RenderPresent(sdl_);
 }
@@ -217,12 +223,47 @@ void Renderer::fillQuad(const Affine& world, Size size, Color4B color) {
     submit(c);
 }
 
-bool Renderer::coversViewport(const Command& c) const {
-    if (c.kind == Command::Geometry) return false;
-    const bool opaque = c.kind == Command::Fill ? c.color.a == 255 : c.blend == SDL_BLENDMODE_NONE;
-    if (!opaque) return false;
+// The pixels a draw can touch, as SDL's software renderer rounds them (it truncates).
+static PixelRect truncated(const SDL_FRect& r) {
+    const int x = static_cast<int>(r.x), y = static_cast<int>(r.y);
+    return {x, y, x + static_cast<int>(r.w), y + static_cast<int>(r.h)};
+}
+
+static PixelRect intersect(const PixelRect& a, const SDL_Rect& v) {
+    return {std::max(a.x0, v.x), std::max(a.y0, v.y), std::min(a.x1, v.x + v.w), std::min(a.y1, v.y + v.h)};
+}
+
+PixelRect Renderer::screenArea(const Command& c) const {
     const SDL_Rect v = viewport();
-    return c.dst.x <= v.x && c.dst.y <= v.y && c.dst.x + c.dst.w >= v.x + v.w && c.dst.y + c.dst.h >= v.y + v.h;
+    switch (c.kind) {
+        case Command::Copy: {
+            SDL_Rect src;
+            SDL_FRect dst;
+            return clipToViewport(c, src, dst) ? truncated(dst) : PixelRect{};
+        }
+        case Command::Fill: return intersect(truncated(c.dst), v);
+        case Command::Geometry: break;
+    }
+    // Triangles: their bounds with a pixel to spare for the rasteriser's rounding.
+    float x0 = c.vertices[0].position.x, x1 = x0, y0 = c.vertices[0].position.y, y1 = y0;
+    for (const SDL_Vertex& p : c.vertices) {
+        x0 = std::min(x0, p.position.x), x1 = std::max(x1, p.position.x);
+        y0 = std::min(y0, p.position.y), y1 = std::max(y1, p.position.y);
+    }
+    const PixelRect bounds{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+                           static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1};
+    return intersect(bounds, v);
+}
+
+// Where a draw leaves nothing of what lay beneath it.
+bool Renderer::opaqueArea(const Command& c, PixelRect& area) const {
+    const bool opaque = c.kind == Command::Copy   ? c.blend == SDL_BLENDMODE_NONE
+                        : c.kind == Command::Fill ? c.blend == SDL_BLENDMODE_NONE ||
+                                                        (c.blend == SDL_BLENDMODE_BLEND && c.color.a == 255)
+                                                  : false;
+    if (!opaque) return false;
+    area = screenArea(c);
+    return !area.empty();
 }
 
 void Renderer::submit(const Command& c) {
@@ -312,25 +353,92 @@ void Renderer::execute(const Command& c) {
     }
 }
 
+void Renderer::log(const Command& c) {
+    if (!drawLog_) return;
+    Command seen = c;
+    if (seen.kind == Command::Copy && !clipToViewport(c, seen.src, seen.dst)) return;
+    drawLog_->push_back(seen);
+}
+
+// Draws the visible rows of a copy or fill partly under a later opaque draw. False when
+// only the whole draw gives the right pixels.
+bool Renderer::executeRows(const Command& c, const Visible& rows) {
+    if (c.kind == Command::Fill) {
+        for (int i = 0; i < rows.count; ++i) {
+            Command part = c;
+            const PixelRect& b = rows.band[i];
+            part.dst = {static_cast<float>(b.x0), static_cast<float>(b.y0), static_cast<float>(b.x1 - b.x0),
+                        static_cast<float>(b.y1 - b.y0)};
+            execute(part);
+            log(part);
+        }
+        return true;
+    }
+    if (c.kind != Command::Copy) return false;
+    Command whole = c;
+    if (!clipToViewport(c, whole.src, whole.dst)) return true;
+    const PixelRect area = truncated(whole.dst);
+    const bool scaled = whole.src.w != area.x1 - area.x0 || whole.src.h != area.y1 - area.y0;
+    SDL_Texture* from = whole.texture;
+    std::vector<SDL_Rect> sources;
+    if (!scaled) {
+        for (int i = 0; i < rows.count; ++i)
+            sources.push_back({whole.src.x, whole.src.y + rows.band[i].y0 - area.y0, whole.src.w, rows.band[i].height()});
+    } else {
+        // A strip costs memory and one whole scaling: for large copies mostly hidden.
+        int shown = 0;
+        for (int i = 0; i < rows.count; ++i) shown += rows.band[i].height();
+        const SDL_Rect v = viewport();
+        const long long pixels = static_cast<long long>(area.x1 - area.x0) * area.height();
+        if (!software_ || shown * 2 > area.height() || pixels * 8 < static_cast<long long>(v.w) * v.h) return false;
+        std::vector<ScaledStrips::Rows> wanted;
+        for (int i = 0; i < rows.count; ++i) wanted.push_back({rows.band[i].y0 - area.y0, rows.band[i].y1 - area.y0});
+        from = strips_.strip(sdl_, {whole.texture, whole.src, area.x1 - area.x0, area.height()}, wanted);
+        if (!from) return false;
+        int y = 0;
+        for (const auto& b : wanted) {
+            sources.push_back({0, y, area.x1 - area.x0, b.y1 - b.y0});
+            y += b.y1 - b.y0;
+        }
+        ++cut_;
+    }
+    for (int i = 0; i < rows.count; ++i) {
+        Command part = whole;
+        part.texture = from;
+        part.src = sources[i];
+        const PixelRect& b = rows.band[i];
+        part.dst = {static_cast<float>(area.x0), static_cast<float>(b.y0), static_cast<float>(area.x1 - area.x0),
+                    static_cast<float>(b.height())};
+        execute(part);
+        log(part);
+    }
+    return true;
+}
+
 void Renderer::flush() {
-    size_t first = 0;
-    for (size_t i = pending_.size(); i-- > 0;)
-        if (coversViewport(pending_[i])) {
-            first = i;
-            break;
+    // From the last draw back: what each draw leaves visible of the ones before it.
+    std::vector<PixelRect> covers;
+    std::vector<Visible> plan(pending_.size());
+    for (size_t i = pending_.size(); i-- > 0;) {
+        plan[i] = visibleUnder(screenArea(pending_[i]), covers);
+        PixelRect cover;
+        if (plan[i].kind != Visible::Hidden && opaqueArea(pending_[i], cover)) covers.push_back(cover);
+    }
+    for (size_t i = 0; i < pending_.size(); ++i) {
+        const Command& c = pending_[i];
+        if (plan[i].kind == Visible::Hidden) {
+            ++skipped_;
+            continue;
         }
-    skipped_ += first;
-    drawn_ += pending_.size() - first;
-    for (size_t i = first; i < pending_.size(); ++i) {
-        execute(pending_[i]);
-        if (drawLog_) {
-            Command seen = pending_[i];
-            if (seen.kind == Command::Copy && !clipToViewport(pending_[i], seen.src, seen.dst)) continue;
-            drawLog_->push_back(seen);
-        }
+        ++drawn_;
+        if (plan[i].kind == Visible::Rows && executeRows(c, plan[i])) continue;
+        execute(c);
+        log(c);
     }
     pending_.clear();
 }
+
+void Renderer::forgetTexture(SDL_Texture* texture) { strips_.forget(texture); }
 
 void Renderer::pushTarget(SDL_Texture* target) {
     if (targetDepth_ == 0) flush();

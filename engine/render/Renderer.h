@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/core/Types.h"
+#include "engine/render/Covers.h"
+#include "engine/render/ScaledStrips.h"
 
 namespace eng {
 
@@ -37,9 +39,14 @@ public:
 
     void beginFrame();
     void endFrame();  // draws what the frame asked for; presents a window
-    // Draws of the last frame made, and those left out under an opaque full-screen draw.
+    // Draws of the last frame made, those left out wholly under a later opaque draw, and
+    // the scaled copies of which only the visible rows were drawn, from a kept strip.
     size_t drawnCount() const { return drawn_; }
     size_t skippedCount() const { return skipped_; }
+    size_t cutCount() const { return cut_; }
+    size_t stripBytes() const { return strips_.bytes(); }
+    // A texture about to be destroyed: nothing kept of it may outlive it.
+    void forgetTexture(SDL_Texture* texture);
 
     void drawTexture(SDL_Texture* tex, const SDL_Rect& src, Size size, const Affine& world, Color3B color,
                      uint8_t opacity, BlendMode blend = BlendMode::Alpha);
@@ -75,7 +82,10 @@ public:
 private:
     void submit(const Command& c);
     void execute(const Command& c);
-    bool coversViewport(const Command& c) const;
+    PixelRect screenArea(const Command& c) const;
+    bool opaqueArea(const Command& c, PixelRect& area) const;
+    bool executeRows(const Command& c, const Visible& rows);
+    void log(const Command& c);
     bool clipToViewport(const Command& c, SDL_Rect& src, SDL_FRect& dst) const;
     bool fillOwnSurface(const Command& c);
     void flush();
@@ -83,7 +93,9 @@ private:
     std::vector<Command> pending_;
     std::vector<Command>* drawLog_ = nullptr;
     bool frameOpen_ = false;
-    size_t drawn_ = 0, skipped_ = 0;
+    size_t drawn_ = 0, skipped_ = 0, cut_ = 0;
+    bool software_ = false;
+    ScaledStrips strips_;
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;

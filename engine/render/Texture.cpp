@@ -28,7 +28,9 @@ Texture* Texture::createFromSurface(SDL_Surface* surface, const PictureTrim& tri
 }
 
 Texture::~Texture() {
-    if (tex_) SDL_DestroyTexture(tex_);
+    if (!tex_) return;
+    Renderer::shared().forgetTexture(tex_);
+    SDL_DestroyTexture(tex_);
 }
 
 }  // namespace eng
