@@ -17,6 +17,7 @@
 #include "services/Globals.h"
 #include "services/KelD.h"
 #include "services/KelSQLite.h"
+#include "services/ModalGate.h"
 #include "services/ScreenRegistry.h"
 
 namespace {
@@ -497,6 +498,9 @@ void KelBonus::showGuideModal() {
         b->setName(r.name);
         b->addTouchEventListener(handler);
         frame->addChild(b);
+        // The back key stops, as the dialog's cancel does; the movie beneath never sees it.
+        if (r.tag == kGuideStop)
+            eng::TouchDispatcher::shared().addBackKeyHandler(frame, [b, handler] { ModalGate::press(b, handler); });
     }
     eng::Label* noMore = KelD::createLabel(KelD::localizeText("今後このメッセージを表示しない"), 30);
     noMore->setHorizontalAlignment(eng::TextHAlignment::LEFT);

@@ -51,6 +51,8 @@ bool BlxAbout::init() {
     frame->runAction(eng::FadeIn::create(0.5));
     frame->addTouchEventListener([this](eng::Ref* s, eng::ui::TouchEventType t) { touchEvent(s, t); });
     addChild(frame, 1001);
+    // The whole page is the close button.
+    setBackButton(frame, [this](eng::Ref* s, eng::ui::TouchEventType t) { touchEvent(s, t); });
     const float W = frame->getContentSize().width, H = frame->getContentSize().height;
 
     auto* title = KelD::createTitleLabel("How to Play", 80);
@@ -129,6 +131,7 @@ bool BlxNoCoin::init() {
     closeButton->setName("noCoinClose");
     closeButton->addTouchEventListener([this](eng::Ref* s, eng::ui::TouchEventType t) { touchEvent(s, t); });
     frame->addChild(closeButton);
+    setBackButton(closeButton, [this](eng::Ref* s, eng::ui::TouchEventType t) { touchEvent(s, t); });
     return true;
 }
 
@@ -175,6 +178,7 @@ bool BlxConfirmReset::init() {
         b->setName(names[tag]);
         b->addTouchEventListener([this](eng::Ref* s, eng::ui::TouchEventType t) { touchEvent(s, t); });
         frame->addChild(b);
+        if (tag == kNo) setBackButton(b, [this](eng::Ref* s, eng::ui::TouchEventType t) { touchEvent(s, t); });
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include "puzzle/PuzzleProgress.h"
 #include "services/Globals.h"
 #include "services/KelD.h"
+#include "services/ModalGate.h"
 
 namespace {
 
@@ -116,6 +117,12 @@ void BlxGame::showGameOver(int finalScore) {
     gate->swallowTouches = true;
     gate->onTouchBegan = [](eng::Touch&) { return true; };
     eng::TouchDispatcher::shared().addListenerWithSceneGraphPriority(gate, veil);
+    // The back key taps the panel's close button once it shows; never the board's own back.
+    eng::TouchDispatcher::shared().addBackKeyHandler(veil, [this, veil] {
+        eng::Node* panel = veil->getChildByName("resultPanel");
+        ModalGate::press(panel ? dynamic_cast<eng::ui::Widget*>(panel->getChildByName("close")) : nullptr,
+                         [this](eng::Ref* s, eng::ui::TouchEventType t) { touchEvent(s, t); });
+    });
 
     auto* title = eng::Label::createWithSystemFont("GAME\nOVER", "arial.ttf", 120, eng::Size(0, 0),
                                                    eng::TextHAlignment::CENTER);

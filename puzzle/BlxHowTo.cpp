@@ -68,6 +68,7 @@ bool BlxHowTo::init() {
     const eng::Size c = skip->getContentSize();
     KelD::addLabel(skip, KelD::localizeText("スキップ"), 0.5f * c.width, 0.5f * c.height, 0.9f * c.width, 30);
     addChild(skip);
+    setBackButton(skip, [this](eng::Ref* s, eng::ui::TouchEventType t) { touchEvent(s, t); });
     return true;
 }
 

@@ -1,44 +1,24 @@
 #include "puzzle/PuzzleDialog.h"
 
-#include <functional>
-
-#include "engine/ui/Widget.h"
+PuzzleDialog::PuzzleDialog() {
+    gate_.open(
+        this, [this](eng::Vec2 p) { return ModalGate::widgetAt(this, p); },
+        [this] { ModalGate::press(backButton_, backHandler_); });
+}
 
 void PuzzleDialog::onEnter() {
     eng::LayerColor::onEnter();
-    if (!gate_) {
-        gate_ = eng::TouchListener::create();
-        gate_->retain();
-        gate_->swallowTouches = true;
-        gate_->onTouchBegan = [this](eng::Touch& t) { return !ownButtonAt(t.getLocation()); };
-    }
-    eng::TouchDispatcher::shared().addListenerWithFixedPriority(gate_, -1);
+    gate_.attach();
 }
 
 void PuzzleDialog::onExit() {
-    if (gate_) eng::TouchDispatcher::shared().removeListener(gate_);
+    gate_.detach();
     eng::LayerColor::onExit();
 }
 
-PuzzleDialog::~PuzzleDialog() {
-    if (!gate_) return;
-    eng::TouchDispatcher::shared().removeListener(gate_);
-    gate_->clearCallbacks();
-    gate_->release();
-}
-
-bool PuzzleDialog::ownButtonAt(eng::Vec2 point) const {
-    std::function<bool(const eng::Node*)> hit = [&](const eng::Node* n) {
-        for (const eng::Node* c : n->getChildren()) {
-            if (!c->isVisible()) continue;
-            if (auto* w = dynamic_cast<const eng::ui::Widget*>(c);
-                w && w->isEnabled() && w->isTouchEnabled() && w->hitTest(point))
-                return true;
-            if (hit(c)) return true;
-        }
-        return false;
-    };
-    return hit(this);
+void PuzzleDialog::setBackButton(eng::ui::Widget* button, ModalGate::Handler handler) {
+    backButton_ = button;
+    backHandler_ = std::move(handler);
 }
 
 void PuzzleDialog::close() {

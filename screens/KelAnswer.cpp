@@ -9,6 +9,7 @@
 #include "services/KelNative.h"
 #include "services/KelSQLite.h"
 #include "services/ScreenRegistry.h"
+#include "services/ModalGate.h"
 
 namespace {
 
@@ -56,6 +57,10 @@ bool KelAnswer::init() {
     close->setName("answerClose");
     close->addTouchEventListener([this](eng::Ref* s, eng::ui::TouchEventType t) { touchEvent(s, t); });
     addChild(close, 2);
+    // The back key closes the page as the X does.
+    eng::TouchDispatcher::shared().addBackKeyHandler(this, [this, close] {
+        ModalGate::press(close, [this](eng::Ref* s, eng::ui::TouchEventType t) { touchEvent(s, t); });
+    });
 
     const std::string step = KelSQLite::getCharFromInt("hint", KelSQLite::kHintUrlByNum, itFlag).value_or("");
     url_ = pageUrl(KelD::webUrl("walkthrough_url"), KelD::currentLanguage(), step);

@@ -5,7 +5,6 @@
 #include "engine/core/Actions.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/Label.h"
-#include "screens/ModalTouch.h"
 #include "services/Globals.h"
 #include "services/KelD.h"
 #include "services/KelNative.h"
@@ -27,22 +26,28 @@ eng::Scene* KelAskReview::createScene() { return eng::createSceneWith<KelAskRevi
 
 KelAskReview* KelAskReview::create() { return eng::createInitialized<KelAskReview>(); }
 
-KelAskReview::~KelAskReview() { modal_touch::release(listener_); }
-
 void KelAskReview::after(float seconds, const std::function<void()>& fn) {
     runAction(eng::Sequence::create({eng::DelayTime::create(seconds), eng::CallFunc::create(fn)}));
 }
 
 bool KelAskReview::init() {
-    // Only the panel's own buttons take a touch; everything beneath waits.
-    listener_ = modal_touch::make([this](eng::Vec2 p) {
-        if (!panel_) return false;
-        for (eng::Node* c : panel_->getChildren()) {
-            auto* b = dynamic_cast<eng::ui::Widget*>(c);
-            if (b && b->isVisibleInTree() && b->isEnabled() && b->getWorldBoundingBox().contains(p)) return true;
-        }
-        return false;
-    });
+    // Only the panel's own buttons take a touch; everything beneath waits. The questions
+    // have no cancel: the back key acts only on the closing OK.
+    gate_.open(
+        this,
+        [this](eng::Vec2 p) {
+            if (!panel_) return false;
+            for (eng::Node* c : panel_->getChildren()) {
+                auto* b = dynamic_cast<eng::ui::Widget*>(c);
+                if (b && b->isVisibleInTree() && b->isEnabled() && b->getWorldBoundingBox().contains(p)) return true;
+            }
+            return false;
+        },
+        [this] {
+            if (busy_ || !panel_) return;
+            ModalGate::press(dynamic_cast<eng::ui::Widget*>(panel_->getChildByName("review0")),
+                             [this](eng::Ref* s, eng::ui::TouchEventType t) { touchEvent(s, t); });
+        });
     busy_ = 1;
     const float w = winSize.width, h = winSize.height;
 
@@ -187,10 +192,10 @@ void KelAskReview::touchEvent(eng::Ref* sender, eng::ui::TouchEventType type) {
 
 void KelAskReview::onEnter() {
     eng::Layer::onEnter();
-    modal_touch::attach(listener_);
+    gate_.attach();
 }
 
 void KelAskReview::onExit() {
-    modal_touch::detach(listener_);
+    gate_.detach();
     eng::Layer::onExit();
 }

@@ -2,6 +2,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Touch.h"
 #include "engine/ui/Button.h"
+#include "services/ModalGate.h"
 
 namespace eng {
 class Sprite;
@@ -32,7 +33,6 @@ public:
 
     void onEnter() override;
     void onExit() override;
-    ~KelAskReview() override;
     KelAskReview() = default;
 
 private:
@@ -46,7 +46,7 @@ private:
     eng::Sprite* panel_ = nullptr;
     eng::Size panelSize_;
     eng::Sprite* starDisplay_ = nullptr;
-    eng::RefPtr<eng::TouchListener> listener_;
+    ModalGate gate_;
     int busy_ = 0;
     int fontSize_ = 40;
     int timers_ = 0;

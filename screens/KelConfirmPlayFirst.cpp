@@ -3,7 +3,6 @@
 #include "engine/core/Director.h"
 #include "engine/text/Label.h"
 #include "engine/render/Sprite.h"
-#include "screens/ModalTouch.h"
 #include "services/Globals.h"
 #include "services/KelD.h"
 #include "services/KelData.h"
@@ -13,14 +12,15 @@ eng::Scene* KelConfirmPlayFirst::createScene() { return eng::createSceneWith<Kel
 
 KelConfirmPlayFirst* KelConfirmPlayFirst::create() { return eng::createInitialized<KelConfirmPlayFirst>(); }
 
-KelConfirmPlayFirst::~KelConfirmPlayFirst() { modal_touch::release(listener_); }
-
 bool KelConfirmPlayFirst::init() {
-    listener_ = modal_touch::make([this](eng::Vec2 p) {
-        for (auto* b : buttons_)
-            if (b && b->isVisibleInTree() && b->isEnabled() && b->getWorldBoundingBox().contains(p)) return true;
-        return false;
-    });
+    gate_.open(
+        this,
+        [this](eng::Vec2 p) {
+            for (auto* b : buttons_)
+                if (b && b->isVisibleInTree() && b->isEnabled() && b->getWorldBoundingBox().contains(p)) return true;
+            return false;
+        },
+        [this] { ModalGate::press(buttons_[kNo], [this](eng::Ref* s, eng::ui::TouchEventType t) { touchEvent(s, t); }); });
     const float w = winSize.width, h = winSize.height;
 
     addChild(KelD::createCommonBack(), 1000);
@@ -67,10 +67,10 @@ void KelConfirmPlayFirst::touchEvent(eng::Ref* sender, eng::ui::TouchEventType t
 
 void KelConfirmPlayFirst::onEnter() {
     eng::Layer::onEnter();
-    modal_touch::attach(listener_);
+    gate_.attach();
 }
 
 void KelConfirmPlayFirst::onExit() {
-    modal_touch::detach(listener_);
+    gate_.detach();
     eng::Layer::onExit();
 }

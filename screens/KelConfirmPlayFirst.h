@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
+#include "services/ModalGate.h"
 
 // "Start over?" over the title or the settings: no keeps everything, yes clears the
 // inventory and every game flag and starts a new game. Swallows all other touches.
@@ -16,9 +17,8 @@ public:
     void onExit() override;
 
     KelConfirmPlayFirst() = default;
-    ~KelConfirmPlayFirst() override;
 
 private:
-    eng::RefPtr<eng::TouchListener> listener_;
+    ModalGate gate_;
     eng::ui::Button* buttons_[2] = {nullptr, nullptr};  // children; valid while this layer lives
 };

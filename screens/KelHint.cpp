@@ -8,7 +8,6 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/text/Label.h"
-#include "screens/ModalTouch.h"
 #include "services/Globals.h"
 #include "services/KelD.h"
 #include "services/KelSQLite.h"
@@ -34,8 +33,6 @@ eng::Scene* KelHint::createScene() { return eng::createSceneWith<KelHint>(); }
 
 KelHint* KelHint::create() { return eng::createInitialized<KelHint>(); }
 
-KelHint::~KelHint() { modal_touch::release(listener_); }
-
 void KelHint::addParts(eng::Node* picture, const std::string& name) {
     if (!picture || name.empty()) return;
     auto* part = eng::Sprite::create(name + ".png");
@@ -46,10 +43,16 @@ void KelHint::addParts(eng::Node* picture, const std::string& name) {
 }
 
 bool KelHint::init() {
-    listener_ = modal_touch::make([this](eng::Vec2 p) {
-        auto* b = dynamic_cast<eng::ui::Widget*>(getChildByName("hintClose"));
-        return b && b->isVisibleInTree() && b->getWorldBoundingBox().contains(p);
-    });
+    auto closeButton = [this] { return dynamic_cast<eng::ui::Widget*>(getChildByName("hintClose")); };
+    gate_.open(
+        this,
+        [closeButton](eng::Vec2 p) {
+            auto* b = closeButton();
+            return b && b->isVisibleInTree() && b->getWorldBoundingBox().contains(p);
+        },
+        [this, closeButton] {
+            ModalGate::press(closeButton(), [this](eng::Ref* s, eng::ui::TouchEventType t) { touchEvent(s, t); });
+        });
     const float w = winSize.width, h = winSize.height;
     addChild(KelD::createCommonBack(), 0);
 
@@ -115,10 +118,10 @@ void KelHint::touchEvent(eng::Ref* sender, eng::ui::TouchEventType type) {
 
 void KelHint::onEnter() {
     eng::Layer::onEnter();
-    modal_touch::attach(listener_);
+    gate_.attach();
 }
 
 void KelHint::onExit() {
-    modal_touch::detach(listener_);
+    gate_.detach();
     eng::Layer::onExit();
 }

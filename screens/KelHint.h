@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Touch.h"
 #include "engine/ui/Button.h"
+#include "services/ModalGate.h"
 
 namespace eng {
 class Node;
@@ -24,10 +25,9 @@ public:
 
     void onEnter() override;
     void onExit() override;
-    ~KelHint() override;
     KelHint() = default;
 
 private:
     void buildContent();
-    eng::RefPtr<eng::TouchListener> listener_;
+    ModalGate gate_;
 };

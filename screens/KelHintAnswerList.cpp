@@ -3,7 +3,6 @@
 #include "engine/core/Director.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/Label.h"
-#include "screens/ModalTouch.h"
 #include "services/Globals.h"
 #include "services/KelD.h"
 #include "services/KelSQLite.h"
@@ -20,8 +19,6 @@ eng::Scene* KelHintAnswerList::createScene() { return eng::createSceneWith<KelHi
 
 KelHintAnswerList* KelHintAnswerList::create() { return eng::createInitialized<KelHintAnswerList>(); }
 
-KelHintAnswerList::~KelHintAnswerList() { modal_touch::release(listener_); }
-
 int KelHintAnswerList::stepCount() { return KelSQLite::getArrNumFromInt("hint", KelSQLite::kHintCountByStage, 1); }
 
 int KelHintAnswerList::firstUnsolvedStep() {
@@ -37,13 +34,19 @@ int KelHintAnswerList::firstUnsolvedStep() {
 
 bool KelHintAnswerList::init() {
     // The screen's own buttons take their touches; nothing else does.
-    listener_ = modal_touch::make([this](eng::Vec2 p) {
-        for (eng::Node* c : getChildren()) {
-            auto* b = dynamic_cast<eng::ui::Widget*>(c);
-            if (b && b->isVisibleInTree() && b->isEnabled() && b->getWorldBoundingBox().contains(p)) return true;
-        }
-        return false;
-    });
+    gate_.open(
+        this,
+        [this](eng::Vec2 p) {
+            for (eng::Node* c : getChildren()) {
+                auto* b = dynamic_cast<eng::ui::Widget*>(c);
+                if (b && b->isVisibleInTree() && b->isEnabled() && b->getWorldBoundingBox().contains(p)) return true;
+            }
+            return false;
+        },
+        [this] {
+            ModalGate::press(dynamic_cast<eng::ui::Widget*>(getChildByName("hintListClose")),
+                             [this](eng::Ref* s, eng::ui::TouchEventType t) { touchEvent(s, t); });
+        });
     const float w = winSize.width, h = winSize.height;
     const int steps = stepCount();
     itFlag = firstUnsolvedStep();
@@ -89,10 +92,10 @@ void KelHintAnswerList::touchEvent(eng::Ref* sender, eng::ui::TouchEventType typ
 
 void KelHintAnswerList::onEnter() {
     eng::Layer::onEnter();
-    modal_touch::attach(listener_);
+    gate_.attach();
 }
 
 void KelHintAnswerList::onExit() {
-    modal_touch::detach(listener_);
+    gate_.detach();
     eng::Layer::onExit();
 }

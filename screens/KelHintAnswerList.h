@@ -2,6 +2,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Touch.h"
 #include "engine/ui/Button.h"
+#include "services/ModalGate.h"
 
 // Two hint buttons and the answer button for the step the player is on: the first
 // step, in play order, whose flag is not set yet.
@@ -22,9 +23,8 @@ public:
 
     void onEnter() override;
     void onExit() override;
-    ~KelHintAnswerList() override;
     KelHintAnswerList() = default;
 
 private:
-    eng::RefPtr<eng::TouchListener> listener_;
+    ModalGate gate_;
 };

@@ -4,7 +4,6 @@
 #include "engine/core/Director.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/Label.h"
-#include "screens/ModalTouch.h"
 #include "services/Globals.h"
 #include "services/KelD.h"
 #include "services/ScreenRegistry.h"
@@ -14,17 +13,16 @@ eng::Scene* KelHowTo::createScene() { return eng::createSceneWith<KelHowTo>(); }
 
 KelHowTo* KelHowTo::create() { return eng::createInitialized<KelHowTo>(); }
 
-KelHowTo::~KelHowTo() { modal_touch::release(listener_); }
-
 eng::Label* KelHowTo::createLb(const std::string& text, float x, float y, float size) {
     return KelD::createLabel(text, x, y, size);
 }
 
 bool KelHowTo::init() {
     // Nothing beneath reacts; only the page itself takes the touch.
-    listener_ = modal_touch::make([this](eng::Vec2 p) {
-        return page_ && page_->isVisibleInTree() && page_->getWorldBoundingBox().contains(p);
-    });
+    // The whole page is the close button, for the back key too.
+    gate_.open(
+        this, [this](eng::Vec2 p) { return page_ && page_->isVisibleInTree() && page_->getWorldBoundingBox().contains(p); },
+        [this] { ModalGate::press(page_, [this](eng::Ref* s, eng::ui::TouchEventType t) { touchEvent(s, t); }); });
     const float w = winSize.width, h = winSize.height;
 
     auto* back = KelD::createCommonBack();
@@ -98,10 +96,10 @@ void KelHowTo::touchEvent(eng::Ref*, eng::ui::TouchEventType type) {
 
 void KelHowTo::onEnter() {
     eng::Layer::onEnter();
-    modal_touch::attach(listener_);
+    gate_.attach();
 }
 
 void KelHowTo::onExit() {
-    modal_touch::detach(listener_);
+    gate_.detach();
     eng::Layer::onExit();
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
+#include "services/ModalGate.h"
 
 namespace eng {
 class Label;
@@ -28,9 +29,8 @@ public:
     eng::ui::Button* page() const { return page_; }
 
     KelHowTo() = default;
-    ~KelHowTo() override;
 
 private:
-    eng::RefPtr<eng::TouchListener> listener_;
+    ModalGate gate_;
     eng::ui::Button* page_ = nullptr;  // child; valid while this layer lives
 };

@@ -6,6 +6,7 @@
 #include "services/Globals.h"
 #include "services/KelD.h"
 #include "services/ScreenRegistry.h"
+#include "services/ModalGate.h"
 
 namespace {
 
@@ -53,6 +54,9 @@ bool KelLocalizeList::init() {
     close->setName("languageClose");
     close->addTouchEventListener([this](eng::Ref* s, eng::ui::TouchEventType t) { touchEvent(s, t); });
     addChild(close, 2001);
+    eng::TouchDispatcher::shared().addBackKeyHandler(this, [this, close] {
+        ModalGate::press(close, [this](eng::Ref* s, eng::ui::TouchEventType t) { touchEvent(s, t); });
+    });
     return true;
 }
 

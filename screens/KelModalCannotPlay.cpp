@@ -3,7 +3,6 @@
 #include "engine/input/Touch.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
-#include "screens/ModalTouch.h"
 #include "services/Globals.h"
 #include "services/KelD.h"
 
@@ -11,10 +10,9 @@ eng::Scene* KelModalCannotPlay::createScene() { return eng::createSceneWith<KelM
 
 KelModalCannotPlay* KelModalCannotPlay::create() { return eng::createInitialized<KelModalCannotPlay>(); }
 
-KelModalCannotPlay::~KelModalCannotPlay() { modal_touch::release(listener_); }
-
 bool KelModalCannotPlay::init() {
-    listener_ = modal_touch::make();
+    // No button: play cannot go on, so neither a touch nor the back key gets past it.
+    gate_.open(this);
     const std::string message =
         cannotPlayReason == "NoInternet"
             ? KelD::localizeText("インターネットに¥接続されていません。¥¥¥インターネットに接続の上¥再起動してください。")
@@ -33,10 +31,10 @@ bool KelModalCannotPlay::init() {
 
 void KelModalCannotPlay::onEnter() {
     eng::Layer::onEnter();
-    modal_touch::attach(listener_);
+    gate_.attach();
 }
 
 void KelModalCannotPlay::onExit() {
-    modal_touch::detach(listener_);
+    gate_.detach();
     eng::Layer::onExit();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Scene.h"
+#include "services/ModalGate.h"
 
 namespace eng {
 class TouchListener;
@@ -16,8 +17,7 @@ public:
     void onExit() override;
 
     KelModalCannotPlay() = default;
-    ~KelModalCannotPlay() override;
 
 private:
-    eng::RefPtr<eng::TouchListener> listener_;
+    ModalGate gate_;
 };

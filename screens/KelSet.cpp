@@ -16,6 +16,7 @@
 #include "services/KelD.h"
 #include "services/KelNative.h"
 #include "services/ScreenRegistry.h"
+#include "services/ModalGate.h"
 
 namespace {
 
@@ -109,6 +110,9 @@ bool KelSet::init() {
     back->setTag(kBack);
     listen(back);
     addChild(back, 2);
+    eng::TouchDispatcher::shared().addBackKeyHandler(this, [this, back] {
+        ModalGate::press(back, [this](eng::Ref* s, eng::ui::TouchEventType t) { touchEvent(s, t); });
+    });
 
     // The volume applies and is stored when the finger lifts, not while it moves.
     eng::ui::Slider* music =

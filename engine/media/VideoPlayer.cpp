@@ -439,7 +439,10 @@ VideoPlayer* VideoPlayer::create() {
 
 VideoPlayer::~VideoPlayer() {
     stop();
-    if (texture_ && Renderer::shared().sdl() == textureOwner_) SDL_DestroyTexture(texture_);
+    if (texture_ && Renderer::shared().sdl() == textureOwner_) {
+        Renderer::shared().textureChanged();
+        SDL_DestroyTexture(texture_);
+    }
 }
 
 void VideoPlayer::setFileName(const std::string& name) {
@@ -601,6 +604,7 @@ void VideoPlayer::uploadFrame() {
     }
     texW_ = p.w;
     texH_ = p.h;
+    Renderer::shared().textureChanged();  // a new frame, or a texture made where an old one was
     if (texture_)
         SDL_UpdateYUVTexture(texture_, nullptr, p.y.data(), p.w, p.u.data(), (p.w + 1) / 2, p.v.data(),
                              (p.w + 1) / 2);

@@ -7,10 +7,15 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Covers.h"
+#include "engine/render/CoverBlend.h"
+#include "engine/render/FrameUnderCover.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/Texture.h"
 
 namespace eng {
+
+Renderer::Renderer() : underCover_(std::make_unique<FrameUnderCover>()) {}
+Renderer::~Renderer() = default;
 
 Renderer& Renderer::shared() {
     static Renderer* r = new Renderer();
@@ -60,6 +65,7 @@ bool Renderer::initHeadless(int frameW, int frameH) {
 
 void Renderer::shutdown() {
     strips_.clear();
+    underCover_->drop();
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (surface_) SDL_FreeSurface(surface_);
     if (window_) SDL_DestroyWindow(window_);
@@ -106,7 +112,15 @@ Vec2 Renderer::designToPixel(Vec2 p) const {
 void Renderer::beginFrame() {
     pending_.clear();
     frameOpen_ = true;
-    drawn_ = skipped_ = cut_ = 0;
+    drawn_ = skipped_ = reused_ = cut_ = 0;
+    // Cleared when the frame's draws are made: a frame taken whole from the one kept
+    // under a cover needs no clearing.
+    clearPending_ = true;
+}
+
+void Renderer::clearIfPending() {
+    if (!clearPending_) return;
+    clearPending_ = false;
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_RenderClear(sdl_);
@@ -223,6 +237,14 @@ void Renderer::fillQuad(const Affine& world, Size size, Color4B color) {
     submit(c);
 }
 
+bool Renderer::coversViewport(const Command& c) const {
+    if (c.kind == Command::Geometry) return false;
+    const bool opaque = c.kind == Command::Fill ? c.color.a == 255 : c.blend == SDL_BLENDMODE_NONE;
+    if (!opaque) return false;
+    const SDL_Rect v = viewport();
+    return c.dst.x <= v.x && c.dst.y <= v.y && c.dst.x + c.dst.w >= v.x + v.w && c.dst.y + c.dst.h >= v.y + v.h;
+}
+
 // The pixels a draw can touch, as SDL's software renderer rounds them (it truncates).
 static PixelRect truncated(const SDL_FRect& r) {
     const int x = static_cast<int>(r.x), y = static_cast<int>(r.y);
@@ -298,9 +320,9 @@ bool Renderer::clipToViewport(const Command& c, SDL_Rect& src, SDL_FRect& dst) c
     return src.w > 0 && src.h > 0;
 }
 
-// A translucent fill over the headless frame, done in place. SDL's blended fill takes
-// about 3.5 ms for a full 1080 x 1920 frame, a room move's fade draws one every frame
-// for half a second, and this loop is several times faster.
+// A translucent fill over the headless frame, done in place: SDL's blended fill takes
+// about 3.5 ms for a full 1080 x 1920 frame, and a room move's fade draws one every
+// frame for half a second.
 bool Renderer::fillOwnSurface(const Command& c) {
     if (!surface_ || targetDepth_ > 0 || surface_->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
     const SDL_Rect v = viewport();
@@ -309,17 +331,9 @@ bool Renderer::fillOwnSurface(const Command& c) {
     const int y1 = std::min(v.y + v.h, static_cast<int>(c.dst.y + c.dst.h));
     if (x1 <= x0 || y1 <= y0) return true;
     SDL_RenderFlush(sdl_);  // earlier draws must be in the pixels first
-    const uint32_t a = c.color.a, keep = 255 - a;
-    // SDL's own blend of a fill, per channel: dst * (255 - a) / 255 + colour * a / 255.
-    const uint32_t addR = c.color.r * a / 255, addG = c.color.g * a / 255, addB = c.color.b * a / 255;
     for (int y = y0; y < y1; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(surface_->pixels) + y * surface_->pitch);
-        for (int x = x0; x < x1; ++x) {
-            const uint32_t p = row[x];
-            const uint32_t r = ((p >> 16) & 255) * keep / 255 + addR, g = ((p >> 8) & 255) * keep / 255 + addG,
-                           b = (p & 255) * keep / 255 + addB;
-            row[x] = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
-        }
+        blendCoverRow(row + x0, row + x0, x1 - x0, c.color.r, c.color.g, c.color.b, c.color.a);
     }
     return true;
 }
@@ -353,95 +367,157 @@ void Renderer::execute(const Command& c) {
     }
 }
 
-void Renderer::log(const Command& c) {
-    if (!drawLog_) return;
-    Command seen = c;
-    if (seen.kind == Command::Copy && !clipToViewport(c, seen.src, seen.dst)) return;
-    drawLog_->push_back(seen);
-}
-
-// Draws the visible rows of a copy or fill partly under a later opaque draw. False when
-// only the whole draw gives the right pixels.
-bool Renderer::executeRows(const Command& c, const Visible& rows) {
+// The draws that put pending_[i] on the screen as planned: none when it is hidden, its
+// visible rows when it lies partly under a later opaque draw and they can be cut without
+// changing a pixel, else the draw itself. True when the rows come from a kept strip.
+bool Renderer::partsOf(size_t i, std::vector<Command>& out) {
+    const Command& c = pending_[i];
+    const Visible& rows = plan_[i];
+    if (rows.kind == Visible::Hidden) return false;
+    if (rows.kind == Visible::Whole || c.kind == Command::Geometry) {
+        out.push_back(c);
+        return false;
+    }
+    auto band = [&rows](int k) {
+        const PixelRect& b = rows.band[k];
+        return SDL_FRect{static_cast<float>(b.x0), static_cast<float>(b.y0), static_cast<float>(b.x1 - b.x0),
+                         static_cast<float>(b.height())};
+    };
     if (c.kind == Command::Fill) {
-        for (int i = 0; i < rows.count; ++i) {
-            Command part = c;
-            const PixelRect& b = rows.band[i];
-            part.dst = {static_cast<float>(b.x0), static_cast<float>(b.y0), static_cast<float>(b.x1 - b.x0),
-                        static_cast<float>(b.y1 - b.y0)};
-            execute(part);
-            log(part);
+        for (int k = 0; k < rows.count; ++k) {
+            out.push_back(c);
+            out.back().dst = band(k);
         }
-        return true;
+        return false;
     }
-    if (c.kind != Command::Copy) return false;
     Command whole = c;
-    if (!clipToViewport(c, whole.src, whole.dst)) return true;
+    if (!clipToViewport(c, whole.src, whole.dst)) return false;
     const PixelRect area = truncated(whole.dst);
-    const bool scaled = whole.src.w != area.x1 - area.x0 || whole.src.h != area.y1 - area.y0;
-    SDL_Texture* from = whole.texture;
-    std::vector<SDL_Rect> sources;
-    if (!scaled) {
-        for (int i = 0; i < rows.count; ++i)
-            sources.push_back({whole.src.x, whole.src.y + rows.band[i].y0 - area.y0, whole.src.w, rows.band[i].height()});
-    } else {
-        // A strip costs memory and one whole scaling: for large copies mostly hidden.
-        int shown = 0;
-        for (int i = 0; i < rows.count; ++i) shown += rows.band[i].height();
-        const SDL_Rect v = viewport();
-        const long long pixels = static_cast<long long>(area.x1 - area.x0) * area.height();
-        if (!software_ || shown * 2 > area.height() || pixels * 8 < static_cast<long long>(v.w) * v.h) return false;
-        std::vector<ScaledStrips::Rows> wanted;
-        for (int i = 0; i < rows.count; ++i) wanted.push_back({rows.band[i].y0 - area.y0, rows.band[i].y1 - area.y0});
-        from = strips_.strip(sdl_, {whole.texture, whole.src, area.x1 - area.x0, area.height()}, wanted);
-        if (!from) return false;
-        int y = 0;
-        for (const auto& b : wanted) {
-            sources.push_back({0, y, area.x1 - area.x0, b.y1 - b.y0});
-            y += b.y1 - b.y0;
+    const int w = area.x1 - area.x0;
+    if (whole.src.w == w && whole.src.h == area.height()) {  // unscaled: rows cut as they are
+        for (int k = 0; k < rows.count; ++k) {
+            out.push_back(whole);
+            out.back().src.y += rows.band[k].y0 - area.y0;
+            out.back().src.h = rows.band[k].height();
+            out.back().dst = band(k);
         }
-        ++cut_;
+        return false;
     }
-    for (int i = 0; i < rows.count; ++i) {
-        Command part = whole;
-        part.texture = from;
-        part.src = sources[i];
-        const PixelRect& b = rows.band[i];
-        part.dst = {static_cast<float>(area.x0), static_cast<float>(b.y0), static_cast<float>(area.x1 - area.x0),
-                    static_cast<float>(b.height())};
-        execute(part);
-        log(part);
+    // A strip costs memory and one whole scaling: only for large copies mostly hidden.
+    int shown = 0;
+    std::vector<ScaledStrips::Rows> wanted;
+    for (int k = 0; k < rows.count; ++k) {
+        shown += rows.band[k].height();
+        wanted.push_back({rows.band[k].y0 - area.y0, rows.band[k].y1 - area.y0});
+    }
+    const SDL_Rect v = viewport();
+    const long long pixels = static_cast<long long>(w) * area.height();
+    SDL_Texture* strip = nullptr;
+    if (software_ && shown * 2 <= area.height() && pixels * 8 >= static_cast<long long>(v.w) * v.h)
+        strip = strips_.strip(sdl_, {whole.texture, whole.src, w, area.height()}, wanted);
+    if (!strip) {
+        out.push_back(c);
+        return false;
+    }
+    int y = 0;
+    for (int k = 0; k < rows.count; ++k) {
+        out.push_back(whole);
+        out.back().texture = strip;
+        out.back().src = {0, y, w, rows.band[k].height()};
+        out.back().dst = band(k);
+        y += rows.band[k].height();
     }
     return true;
 }
 
+void Renderer::drawPlanned(size_t i) {
+    parts_.clear();
+    if (partsOf(i, parts_)) ++cut_;
+    for (const Command& part : parts_) execute(part);
+}
+
+bool Renderer::isTranslucentCover(const Command& c) const {
+    if (c.kind != Command::Fill || c.blend != SDL_BLENDMODE_BLEND || c.color.a == 0 || c.color.a == 255) return false;
+    const SDL_Rect v = viewport();
+    return c.dst.x <= v.x && c.dst.y <= v.y && c.dst.x + c.dst.w >= v.x + v.w && c.dst.y + c.dst.h >= v.y + v.h;
+}
+
+// Draws the frame's queued draws from `first` up to the last translucent cover over the
+// whole viewport, and the cover; returns where the draws above it begin. While the
+// draws under the cover stay the same from frame to frame (a fade over a still scene),
+// their pixels are taken from the frame kept the first time.
+size_t Renderer::drawUnderCover(size_t first) {
+    size_t cover = pending_.size();
+    if (!frameOpen_) return first;  // a screenshot's flush: the kept frame stays
+    if (surface_ && surface_->format->format == SDL_PIXELFORMAT_ARGB8888)
+        for (size_t i = pending_.size(); i-- > first;)
+            if (isTranslucentCover(pending_[i])) {
+                cover = i;
+                break;
+            }
+    if (cover == pending_.size()) {
+        underCover_->drop();
+        clearIfPending();
+        return first;
+    }
+    const Command* under = pending_.data() + first;
+    const size_t count = cover - first;
+    if (clearPending_ && underCover_->holds(under, count, texturesEpoch_, surface_)) {
+        clearPending_ = false;
+        SDL_RenderFlush(sdl_);
+        const SDL_Rect v = viewport();
+        underCover_->blendInto(surface_, v, pending_[cover].color);
+        reused_ += count;
+        return cover + 1;
+    }
+    clearIfPending();
+    for (size_t i = first; i < cover; ++i) drawPlanned(i);
+    SDL_RenderFlush(sdl_);
+    underCover_->keep(surface_, under, count, texturesEpoch_);
+    execute(pending_[cover]);
+    return cover + 1;
+}
+
 void Renderer::flush() {
-    // From the last draw back: what each draw leaves visible of the ones before it.
-    std::vector<PixelRect> covers;
-    std::vector<Visible> plan(pending_.size());
-    for (size_t i = pending_.size(); i-- > 0;) {
-        plan[i] = visibleUnder(screenArea(pending_[i]), covers);
-        PixelRect cover;
-        if (plan[i].kind != Visible::Hidden && opaqueArea(pending_[i], cover)) covers.push_back(cover);
-    }
-    for (size_t i = 0; i < pending_.size(); ++i) {
-        const Command& c = pending_[i];
-        if (plan[i].kind == Visible::Hidden) {
-            ++skipped_;
-            continue;
+    size_t first = 0;
+    for (size_t i = pending_.size(); i-- > 0;)
+        if (coversViewport(pending_[i])) {
+            first = i;
+            break;
         }
-        ++drawn_;
-        if (plan[i].kind == Visible::Rows && executeRows(c, plan[i])) continue;
-        execute(c);
-        log(c);
+    // From the last draw back: what the opaque draws above each one leave visible of it.
+    std::vector<PixelRect> covers;
+    plan_.assign(pending_.size(), Visible{Visible::Hidden});
+    for (size_t i = pending_.size(); i-- > first;) {
+        plan_[i] = visibleUnder(screenArea(pending_[i]), covers);
+        PixelRect cover;
+        if (plan_[i].kind != Visible::Hidden && opaqueArea(pending_[i], cover)) covers.push_back(cover);
     }
+    const size_t hidden = std::count_if(plan_.begin(), plan_.end(), [](const Visible& v) { return v.kind == Visible::Hidden; });
+    skipped_ += hidden;
+    drawn_ += pending_.size() - hidden;
+    for (size_t i = drawUnderCover(first); i < pending_.size(); ++i) drawPlanned(i);
+    if (drawLog_)
+        for (size_t i = first; i < pending_.size(); ++i) {
+            parts_.clear();
+            partsOf(i, parts_);
+            for (const Command& part : parts_) {
+                Command seen = part;
+                if (seen.kind == Command::Copy && !clipToViewport(part, seen.src, seen.dst)) continue;
+                drawLog_->push_back(seen);
+            }
+        }
     pending_.clear();
 }
 
-void Renderer::forgetTexture(SDL_Texture* texture) { strips_.forget(texture); }
+void Renderer::forgetTexture(SDL_Texture* texture) {
+    strips_.forget(texture);
+    textureChanged();
+}
 
 void Renderer::pushTarget(SDL_Texture* target) {
     if (targetDepth_ == 0) flush();
+    textureChanged();
     if (targetDepth_++ == 0) previousTarget_ = SDL_GetRenderTarget(sdl_);
     SDL_SetRenderTarget(sdl_, target);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);

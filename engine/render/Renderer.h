@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace eng {
 enum class BlendMode { Alpha, Additive, None };
 
 class Texture;
+class FrameUnderCover;
 
 // Draws in design units (origin lower left, y up) onto an SDL renderer, scaled with the
 // show-all policy: uniform scale, the rest of the surface left as black borders. This is
@@ -20,6 +22,8 @@ class Texture;
 class Renderer {
 public:
     static Renderer& shared();
+    Renderer();
+    ~Renderer();
 
     // width, height: a remembered window size; 0 sizes the window from windowScale.
     bool initWindow(const std::string& title, int frameW, int frameH, float windowScale, int width = 0,
@@ -39,14 +43,20 @@ public:
 
     void beginFrame();
     void endFrame();  // draws what the frame asked for; presents a window
-    // Draws of the last frame made, those left out wholly under a later opaque draw, and
-    // the scaled copies of which only the visible rows were drawn, from a kept strip.
+    // Draws of the last frame made, and those left out under an opaque full-screen draw.
     size_t drawnCount() const { return drawn_; }
     size_t skippedCount() const { return skipped_; }
+    // Draws of the last frame whose pixels came from the frame kept under a cover.
+    size_t reusedCount() const { return reused_; }
+    // Scaled copies of the last frame of which only the rows left visible by a later
+    // opaque draw were drawn, from a strip scaled once; and the memory the strips hold.
     size_t cutCount() const { return cut_; }
     size_t stripBytes() const { return strips_.bytes(); }
     // A texture about to be destroyed: nothing kept of it may outlive it.
     void forgetTexture(SDL_Texture* texture);
+    // A texture's pixels changed, or it is destroyed (its address may come back for
+    // another): a frame kept for reuse no longer shows what its draws would.
+    void textureChanged() { ++texturesEpoch_; }
 
     void drawTexture(SDL_Texture* tex, const SDL_Rect& src, Size size, const Affine& world, Color3B color,
                      uint8_t opacity, BlendMode blend = BlendMode::Alpha);
@@ -82,20 +92,28 @@ public:
 private:
     void submit(const Command& c);
     void execute(const Command& c);
+    bool coversViewport(const Command& c) const;
     PixelRect screenArea(const Command& c) const;
     bool opaqueArea(const Command& c, PixelRect& area) const;
-    bool executeRows(const Command& c, const Visible& rows);
-    void log(const Command& c);
+    bool partsOf(size_t i, std::vector<Command>& out);
+    void drawPlanned(size_t i);
     bool clipToViewport(const Command& c, SDL_Rect& src, SDL_FRect& dst) const;
     bool fillOwnSurface(const Command& c);
+    bool isTranslucentCover(const Command& c) const;
+    size_t drawUnderCover(size_t first);
+    void clearIfPending();
     void flush();
 
     std::vector<Command> pending_;
     std::vector<Command>* drawLog_ = nullptr;
-    bool frameOpen_ = false;
-    size_t drawn_ = 0, skipped_ = 0, cut_ = 0;
+    bool frameOpen_ = false, clearPending_ = false;
+    size_t drawn_ = 0, skipped_ = 0, reused_ = 0, cut_ = 0;
+    std::vector<Visible> plan_;    // per queued draw, what is left of it to draw
+    std::vector<Command> parts_;
     bool software_ = false;
     ScaledStrips strips_;
+    uint64_t texturesEpoch_ = 0;
+    std::unique_ptr<FrameUnderCover> underCover_;
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;

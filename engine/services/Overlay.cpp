@@ -82,6 +82,10 @@ void ServiceOverlay::build(const std::string& title, Size panelSize) {
         if (closeEnabled_ && close_->getWorldBoundingBox().contains(t.location)) close();
     };
     TouchDispatcher::shared().addListenerWithSceneGraphPriority(button, close_);
+    // The back key closes it as its X does, never what lies beneath.
+    TouchDispatcher::shared().addBackKeyHandler(this, [this] {
+        if (closeEnabled_) close();
+    });
 }
 
 bool ServiceOverlay::show() {

@@ -4,6 +4,7 @@
 
 #include "PuzzleFixture.h"
 #include "engine/core/Director.h"
+#include "engine/input/Touch.h"
 #include "engine/platform/AssetAudit.h"
 #include "engine/render/Sprite.h"
 #include "engine/platform/Settings.h"
@@ -338,6 +339,25 @@ TEST_F(PuzzleGame, GameOverVeilKeepsTheHeaderButtonsAndTheBoardOut) {
     EXPECT_EQ(KelD::itKey("Score"), 0);
     EXPECT_EQ(KelD::itKey("IsOperated"), 0);
     EXPECT_TRUE(m_animating);  // a new run's introduction
+}
+
+// The board's back key ends the program; over the game-over veil it is the panel's X.
+TEST_F(PuzzleGame, BackKeyOverTheGameOverVeilIsThePanelsClose) {
+    start(bottomRows({"1221212121", "0012121212"}));
+    tapCell(0, 0, 0.45);
+    app->seconds(5.4 + 0.3);
+    ASSERT_TRUE(app->findNode("gameOver"));
+    ASSERT_FALSE(app->findNode("resultPanel"));
+    eng::TouchDispatcher::shared().dispatchBackKey();
+    app->frames(2);
+    EXPECT_FALSE(eng::Director::shared().isEnded()) << "the veil holds the key till its panel shows";
+    EXPECT_EQ(app->runningLayerClass(), "BlxGame");
+    app->seconds(2);
+    ASSERT_TRUE(app->findNode("resultPanel"));
+    eng::TouchDispatcher::shared().dispatchBackKey();
+    app->frames(2);
+    EXPECT_FALSE(eng::Director::shared().isEnded());
+    EXPECT_EQ(app->runningLayerClass(), "KelBonus");
 }
 
 TEST_F(PuzzleGame, GameOverShowsTheInterstitialHalfASecondIn) {

@@ -11,7 +11,9 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/media/VideoPlayer.h"
 #include "engine/platform/Application.h"
+#include "engine/text/Label.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
@@ -230,7 +232,7 @@ TEST(TranslucentCover, DarkensTheFrameAsSdlsBlendedFillDoes) {
         auto* photo = eng::Sprite::create("00.jpg");
         photo->setPosition(375, 667);
         scene->addChild(photo);
-        auto* cover = eng::LayerColor::create(colour, 500, 700);  // part of the screen
+        auto* cover = eng::LayerColor::create(colour, 501, 700);  // part of the screen, an odd width
         cover->setPosition(100, 200);
         scene->addChild(cover);
         eng::Director::shared().replaceScene(scene);
@@ -241,7 +243,7 @@ TEST(TranslucentCover, DarkensTheFrameAsSdlsBlendedFillDoes) {
         cover->setVisible(false);
         eng::Application::shared().renderFrame();
         SDL_Renderer* sdl = r.sdl();
-        const eng::Vec2 p0 = r.designToPixel({100, 900}), p1 = r.designToPixel({600, 200});
+        const eng::Vec2 p0 = r.designToPixel({100, 900}), p1 = r.designToPixel({601, 200});
         const float x0 = std::floor(p0.x + 0.5f), y0 = std::floor(p0.y + 0.5f);
         SDL_FRect area{x0, y0, std::floor(p1.x + 0.5f) - x0, std::floor(p1.y + 0.5f) - y0};
         SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
@@ -250,6 +252,109 @@ TEST(TranslucentCover, DarkensTheFrameAsSdlsBlendedFillDoes) {
         Surface theirs(r.readPixels());
         EXPECT_TRUE(samePixels(ours.get(), theirs.get())) << int(colour.a);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Under a translucent cover over the whole screen (a room move's fade) the frame below is
+// drawn once and kept while its draws stay the same; every frame must still look exactly
+// as drawn anew, whatever changed under the cover or over it.
+struct UnderCover {
+    eng::Sprite* photo = nullptr;
+    eng::Sprite* button = nullptr;
+    eng::Label* label = nullptr;
+    eng::VideoPlayer* video = nullptr;
+    eng::LayerColor* cover = nullptr;
+    eng::Sprite* above = nullptr;
+};
+
+struct CoverCase {
+    const char* what;
+    std::function<void(UnderCover&)> change;  // besides the cover's opacity
+    bool reused;                              // the kept frame may serve
+};
+
+TEST(TranslucentCover, AStillFrameUnderAFadeIsKeptAndEveryFrameLooksAsDrawnAnew) {
+    testing_support::HeadlessApp app;
+    auto& r = eng::Renderer::shared();
+    const CoverCase cases[] = {
+        {"only the cover fades", [](UnderCover&) {}, true},
+        {"a picture over the cover moves", [](UnderCover& u) { u.above->setPosition(380, 600); }, true},
+        {"a picture under the cover moves", [](UnderCover& u) { u.button->setPosition(201, 300); }, false},
+        {"a picture under the cover turns translucent", [](UnderCover& u) { u.button->setOpacity(128); }, false},
+        {"a picture under the cover gets another texture",
+         [](UnderCover& u) { u.button->setTexture("_btnRight.png"); }, false},
+        {"a label under the cover gets a new text", [](UnderCover& u) { u.label->setString("Sand"); }, false},
+        {"a picture under the cover is removed", [](UnderCover& u) { u.button->removeFromParent(); }, false},
+    };
+    for (const CoverCase& c : cases) {
+        UnderCover u;
+        eng::Scene* scene = eng::Scene::create();
+        u.photo = eng::Sprite::create("00.jpg");
+        u.photo->setPosition(375, 667);
+        scene->addChild(u.photo, 1);
+        u.button = eng::Sprite::create("_btnLeft.png");
+        u.button->setPosition(200, 300);
+        scene->addChild(u.button, 2);
+        u.label = eng::Label::createWithSystemFont("Beach", "", 40);
+        u.label->setPosition(375, 900);
+        scene->addChild(u.label, 2);
+        u.cover = eng::LayerColor::create({0, 0, 0, 255}, 750, 1334);
+        u.cover->setOpacity(100);
+        scene->addChild(u.cover, 5);
+        u.above = eng::Sprite::create("_btnGear.png");
+        u.above->setPosition(375, 667);
+        scene->addChild(u.above, 9);
+        eng::Director::shared().replaceScene(scene);
+        app.frames(2);
+        eng::Application::shared().renderFrame();  // drawn and kept
+
+        c.change(u);
+        u.cover->setOpacity(140);
+        app.frames(1);
+        eng::Application::shared().renderFrame();
+        EXPECT_EQ(r.reusedCount() > 0, c.reused) << c.what;
+        Surface ours(r.readPixels());
+        r.textureChanged();  // nothing kept can serve: the same frame drawn anew
+        eng::Application::shared().renderFrame();
+        EXPECT_EQ(r.reusedCount(), 0u) << c.what;
+        Surface anew(r.readPixels());
+        EXPECT_TRUE(samePixels(ours.get(), anew.get())) << c.what;
+    }
+}
+
+// A video under the cover changes its texture's pixels in place, with the same draw.
+TEST(TranslucentCover, AVideoPlayingUnderTheCoverIsNeverFrozen) {
+    testing_support::HeadlessApp app;
+    auto& r = eng::Renderer::shared();
+    eng::Scene* scene = eng::Scene::create();
+    auto* video = eng::VideoPlayer::create();
+    video->setContentSize({750, 1334});
+    video->setPosition(375, 667);
+    video->setFileName("KaloaOpening02.mp4");
+    scene->addChild(video, 1);
+    auto* cover = eng::LayerColor::create({0, 0, 0, 255}, 750, 1334);
+    cover->setOpacity(90);
+    scene->addChild(cover, 5);
+    eng::Director::shared().replaceScene(scene);
+    app.frames(1);
+    video->play();
+    int compared = 0;
+    for (int i = 0; i < 90 && compared < 8; ++i) {
+        const unsigned long before = video->framesShown();
+        app.frames(1);
+        eng::Application::shared().renderFrame();
+        if (video->framesShown() == before) continue;
+        Surface ours(r.readPixels());
+        r.textureChanged();
+        eng::Application::shared().renderFrame();
+        Surface anew(r.readPixels());
+        EXPECT_TRUE(samePixels(ours.get(), anew.get())) << "frame " << i;
+        ++compared;
+    }
+    EXPECT_GE(compared, 8) << "the video showed too few frames to tell";
 }
 
 }  // namespace
