@@ -6,22 +6,22 @@ namespace eng {
 
 namespace {
 
-bool hiddenByOne(const PixelRect& r, const std::vector<PixelRect>& covers) {
-    return std::any_of(covers.begin(), covers.end(), [&](const PixelRect& c) { return c.contains(r); });
+bool hiddenByOne(const PixelBox& r, const std::vector<PixelBox>& covers) {
+    return std::any_of(covers.begin(), covers.end(), [&](const PixelBox& c) { return c.contains(r); });
 }
 
 }  // namespace
 
-Visible visibleUnder(const PixelRect& draw, const std::vector<PixelRect>& laterCovers) {
+Visible visibleUnder(const PixelBox& draw, const std::vector<PixelBox>& laterCovers) {
     Visible v;
     if (draw.empty() || hiddenByOne(draw, laterCovers)) {
         v.kind = Visible::Hidden;
         return v;
     }
     // The cover hiding the most rows of the draw across its whole width.
-    const PixelRect* best = nullptr;
+    const PixelBox* best = nullptr;
     int bestRows = 0;
-    for (const PixelRect& c : laterCovers) {
+    for (const PixelBox& c : laterCovers) {
         if (c.x0 > draw.x0 || c.x1 < draw.x1) continue;
         const int rows = std::min(c.y1, draw.y1) - std::max(c.y0, draw.y0);
         if (rows > bestRows) {
@@ -31,9 +31,9 @@ Visible visibleUnder(const PixelRect& draw, const std::vector<PixelRect>& laterC
     }
     if (!best) return v;
     v.kind = Visible::Rows;
-    const PixelRect bands[2] = {{draw.x0, draw.y0, draw.x1, std::min(draw.y1, best->y0)},
+    const PixelBox bands[2] = {{draw.x0, draw.y0, draw.x1, std::min(draw.y1, best->y0)},
                                 {draw.x0, std::max(draw.y0, best->y1), draw.x1, draw.y1}};
-    for (const PixelRect& b : bands)
+    for (const PixelBox& b : bands)
         if (!b.empty() && !hiddenByOne(b, laterCovers)) v.band[v.count++] = b;
     if (v.count == 0) v.kind = Visible::Hidden;
     return v;

@@ -3,11 +3,11 @@
 
 namespace eng {
 
-// A rectangle of whole output pixels, half-open: [x0, x1) x [y0, y1).
-struct PixelRect {
+// A rectangle of whole output pixels by its edges, half-open: [x0, x1) x [y0, y1).
+struct PixelBox {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool empty() const { return x1 <= x0 || y1 <= y0; }
-    bool contains(const PixelRect& o) const { return o.x0 >= x0 && o.y0 >= y0 && o.x1 <= x1 && o.y1 <= y1; }
+    bool contains(const PixelBox& o) const { return o.x0 >= x0 && o.y0 >= y0 && o.x1 <= x1 && o.y1 <= y1; }
     int height() const { return y1 - y0; }
 };
 
@@ -16,9 +16,9 @@ struct PixelRect {
 struct Visible {
     enum Kind { Whole, Hidden, Rows } kind = Whole;
     int count = 0;      // bands, for Rows
-    PixelRect band[2];  // top band first
+    PixelBox band[2];  // top band first
 };
 
-Visible visibleUnder(const PixelRect& draw, const std::vector<PixelRect>& laterCovers);
+Visible visibleUnder(const PixelBox& draw, const std::vector<PixelBox>& laterCovers);
 
 }  // namespace eng

@@ -2,14 +2,16 @@
 
 #include <algorithm>
 
+#include "engine/render/RendererSdl.h"
+
 namespace eng {
 
-SDL_Texture* ScaledStrips::strip(SDL_Renderer* r, const Copy& copy, const std::vector<Rows>& rows) {
+TextureHandle ScaledStrips::strip(RendererHandle r, const Copy& copy, const std::vector<Rows>& rows) {
     auto it = std::find_if(entries_.begin(), entries_.end(),
                            [&](const Entry& e) { return e.copy == copy && e.rows == rows; });
     if (it == entries_.end()) {
         int access = -1;
-        if (SDL_QueryTexture(copy.texture, nullptr, &access, nullptr, nullptr) != 0 ||
+        if (SDL_QueryTexture(sdlTexture(copy.texture), nullptr, &access, nullptr, nullptr) != 0 ||
             access != SDL_TEXTUREACCESS_STATIC)
             return nullptr;  // streamed (video) or drawn into: its pixels change
         entries_.push_back({copy, rows, nullptr, frame_});
@@ -23,9 +25,11 @@ SDL_Texture* ScaledStrips::strip(SDL_Renderer* r, const Copy& copy, const std::v
     return it->strip;
 }
 
-SDL_Texture* ScaledStrips::build(SDL_Renderer* r, const Copy& copy, const std::vector<Rows>& rows) {
+TextureHandle ScaledStrips::build(RendererHandle handle, const Copy& copy, const std::vector<Rows>& rows) {
+    SDL_Renderer* r = sdlRenderer(handle);
+    SDL_Texture* source = sdlTexture(copy.texture);
     Uint32 format = 0;
-    SDL_QueryTexture(copy.texture, &format, nullptr, nullptr, nullptr);
+    SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr);
     int total = 0;
     for (const Rows& b : rows) total += b.y1 - b.y0;
     if (total <= 0) return nullptr;
@@ -36,11 +40,11 @@ SDL_Texture* ScaledStrips::build(SDL_Renderer* r, const Copy& copy, const std::v
     if (ok) {
         // Scaled plainly: colour, opacity and blending belong to the draw of the strip.
         SDL_RenderSetClipRect(r, nullptr);
-        SDL_SetTextureBlendMode(copy.texture, SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(copy.texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(copy.texture, 255);
-        const SDL_Rect to{0, 0, copy.w, copy.h};
-        ok = SDL_RenderCopy(r, copy.texture, &copy.src, &to) == 0 && SDL_SetRenderTarget(r, out) == 0;
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(source, 255, 255, 255);
+        SDL_SetTextureAlphaMod(source, 255);
+        const SDL_Rect from = toSdl(copy.src), to{0, 0, copy.w, copy.h};
+        ok = SDL_RenderCopy(r, source, &from, &to) == 0 && SDL_SetRenderTarget(r, out) == 0;
     }
     if (ok) {
         SDL_RenderSetClipRect(r, nullptr);
@@ -59,7 +63,7 @@ SDL_Texture* ScaledStrips::build(SDL_Renderer* r, const Copy& copy, const std::v
         SDL_DestroyTexture(out);
         out = nullptr;
     }
-    return out;
+    return textureHandle(out);
 }
 
 void ScaledStrips::endFrame() {
@@ -70,25 +74,25 @@ void ScaledStrips::endFrame() {
             ++it;
             continue;
         }
-        if (it->strip) SDL_DestroyTexture(it->strip);
+        if (it->strip) SDL_DestroyTexture(sdlTexture(it->strip));
         it = entries_.erase(it);
     }
 }
 
-void ScaledStrips::forget(SDL_Texture* texture) {
+void ScaledStrips::forget(TextureHandle texture) {
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->copy.texture != texture) {
             ++it;
             continue;
         }
-        if (it->strip) SDL_DestroyTexture(it->strip);
+        if (it->strip) SDL_DestroyTexture(sdlTexture(it->strip));
         it = entries_.erase(it);
     }
 }
 
 void ScaledStrips::clear() {
     for (Entry& e : entries_)
-        if (e.strip) SDL_DestroyTexture(e.strip);
+        if (e.strip) SDL_DestroyTexture(sdlTexture(e.strip));
     entries_.clear();
 }
 
@@ -97,7 +101,7 @@ size_t ScaledStrips::bytes() const {
     for (const Entry& e : entries_) {
         if (!e.strip) continue;
         int w = 0, h = 0;
-        SDL_QueryTexture(e.strip, nullptr, nullptr, &w, &h);
+        SDL_QueryTexture(sdlTexture(e.strip), nullptr, nullptr, &w, &h);
         n += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
     }
     return n;

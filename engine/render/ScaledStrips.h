@@ -1,8 +1,9 @@
 #pragma once
-#include <SDL.h>
-
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "engine/render/RenderTypes.h"
 
 namespace eng {
 
@@ -14,27 +15,27 @@ namespace eng {
 class ScaledStrips {
 public:
     struct Copy {
-        SDL_Texture* texture = nullptr;
-        SDL_Rect src{};
+        TextureHandle texture = nullptr;
+        PixelRect src;
         int w = 0, h = 0;  // the scaled size
-        bool operator==(const Copy& o) const {
-            return texture == o.texture && w == o.w && h == o.h && src.x == o.src.x && src.y == o.src.y &&
-                   src.w == o.src.w && src.h == o.src.h;
-        }
+        bool operator==(const Copy&) const = default;
     };
     struct Rows {
         int y0 = 0, y1 = 0;  // rows of the scaled copy, from its top
         bool operator==(const Rows&) const = default;
     };
 
+    ScaledStrips() = default;
+    ScaledStrips(const ScaledStrips&) = delete;
+    ScaledStrips& operator=(const ScaledStrips&) = delete;
     ~ScaledStrips() { clear(); }
     // The rows stacked in order as one texture, or null: the first frame a copy is asked
     // for (a copy that changes every frame is not worth scaling twice), a texture whose
-    // pixels may change, or when SDL cannot make the textures.
-    SDL_Texture* strip(SDL_Renderer* r, const Copy& copy, const std::vector<Rows>& rows);
+    // pixels may change, or when the textures cannot be made.
+    TextureHandle strip(RendererHandle r, const Copy& copy, const std::vector<Rows>& rows);
     // Frees the strips no draw asked for since the last call.
     void endFrame();
-    void forget(SDL_Texture* texture);
+    void forget(TextureHandle texture);
     void clear();
     size_t bytes() const;
 
@@ -42,11 +43,11 @@ private:
     struct Entry {
         Copy copy;
         std::vector<Rows> rows;
-        SDL_Texture* strip = nullptr;
+        TextureHandle strip = nullptr;
         uint64_t firstFrame = 0;
         bool used = true, failed = false;
     };
-    SDL_Texture* build(SDL_Renderer* r, const Copy& copy, const std::vector<Rows>& rows);
+    TextureHandle build(RendererHandle r, const Copy& copy, const std::vector<Rows>& rows);
 
     std::vector<Entry> entries_;
     uint64_t frame_ = 0;

@@ -7,18 +7,18 @@
 
 namespace {
 
-using eng::PixelRect;
+using eng::PixelBox;
 using eng::Visible;
 
 struct Case {
     const char* what;
-    std::vector<PixelRect> covers;
+    std::vector<PixelBox> covers;
     Visible::Kind kind;
-    std::vector<PixelRect> bands;
+    std::vector<PixelBox> bands;
 };
 
 TEST(Covers, RowsLeftVisibleOfADraw) {
-    const PixelRect draw{0, 100, 1080, 1300};
+    const PixelBox draw{0, 100, 1080, 1300};
     const Case cases[] = {
         {"nothing over it", {}, Visible::Whole, {}},
         {"a cover over all of it", {{0, 0, 1080, 1920}}, Visible::Hidden, {}},
