@@ -48,10 +48,7 @@ eng::Scene* BlxGame::createScene() { return eng::createSceneWith<BlxGame>(); }
 BlxGame* BlxGame::create() { return eng::createInitialized<BlxGame>(); }
 
 BlxGame::~BlxGame() {
-    if (listener_) {
-        listener_->clearCallbacks();
-        listener_->release();
-    }
+    if (listener_) listener_->clearCallbacks();
 }
 
 void BlxGame::after(float seconds, std::function<void()> fn) {
@@ -63,10 +60,9 @@ bool BlxGame::init() {
     KelD::setStr("lastPage", "BlxGame");
 
     listener_ = eng::TouchListener::create();
-    listener_->retain();
     listener_->onTouchBegan = [this](eng::Touch& t) { return onTouchBegan(t); };
     listener_->onTouchEnded = [this](eng::Touch& t) { onTouchEnded(t); };
-    eng::TouchDispatcher::shared().addListenerWithSceneGraphPriority(listener_, this);
+    eng::TouchDispatcher::shared().addListenerWithSceneGraphPriority(listener_.get(), this);
     eng::TouchDispatcher::shared().addBackKeyHandler(this, [] { eng::Director::shared().end(); });
 
     initForVariables();

@@ -99,5 +99,5 @@ private:
     float pitch_ = 75.f;
     eng::Vec2 clearMarkPosition_;
     float clearMarkScale_ = 0.45f;
-    eng::TouchListener* listener_ = nullptr;
+    eng::RefPtr<eng::TouchListener> listener_;
 };

@@ -1,7 +1,5 @@
 #include "engine/core/ActionManager.h"
 
-#include <algorithm>
-
 #include "engine/core/Action.h"
 #include "engine/core/Node.h"
 
@@ -15,35 +13,31 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         it->second.paused = paused;
         order_.push_back(target);
     }
-    action->retain();
     it->second.actions.push_back(action);
     action->startWithTarget(target);
 }
 
-void ActionManager::discard(Action* a) { a->autorelease(); }
+void ActionManager::stopAndDiscard(RefPtr<Action> action) {
+    action->stop();
+    releaseAtFrameEnd(std::move(action));
+}
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
     auto it = targets_.find(action->getTarget());
     if (it == targets_.end()) return;
     auto& v = it->second.actions;
-    auto pos = std::find(v.begin(), v.end(), action);
-    if (pos == v.end()) return;
-    v.erase(pos);
-    action->stop();
-    discard(action);
+    size_t index = v.indexOf(action);
+    if (index != RefVector<Action>::npos) stopAndDiscard(v.takeAt(index));
 }
 
 void ActionManager::removeActionByTag(int tag, const Node* target) {
     auto it = targets_.find(target);
     if (it == targets_.end()) return;
     auto& v = it->second.actions;
-    for (auto i = v.begin(); i != v.end(); ++i) {
-        if ((*i)->getTag() == tag) {
-            Action* a = *i;
-            v.erase(i);
-            a->stop();
-            discard(a);
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (v[i]->getTag() == tag) {
+            stopAndDiscard(v.takeAt(i));
             return;
         }
     }
@@ -52,19 +46,14 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
     auto it = targets_.find(target);
     if (it == targets_.end()) return;
-    std::vector<Action*> v;
+    RefVector<Action> v;
     v.swap(it->second.actions);
-    for (Action* a : v) {
-        a->stop();
-        discard(a);
-    }
+    while (!v.empty()) stopAndDiscard(v.takeAt(0));
 }
 
 void ActionManager::removeAllActions() {
-    for (auto& [t, e] : targets_) {
-        for (Action* a : e.actions) discard(a);
-        e.actions.clear();
-    }
+    for (auto& [t, e] : targets_)
+        while (!e.actions.empty()) releaseAtFrameEnd(e.actions.takeAt(e.actions.size() - 1));
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -96,22 +85,17 @@ void ActionManager::update(float dt) {
         auto it = targets_.find(t);
         if (it == targets_.end() || it->second.paused || it->second.actions.empty()) continue;
         RefPtr<Node> keepTarget(const_cast<Node*>(t));
-        std::vector<RefPtr<Action>> snapshot(it->second.actions.begin(), it->second.actions.end());
+        std::vector<RefPtr<Action>> snapshot = it->second.actions.snapshot();
         for (auto& a : snapshot) {
             // Skip actions removed by an earlier callback of this frame.
             auto e = targets_.find(t);
             if (e == targets_.end() || e->second.paused) break;
-            auto& v = e->second.actions;
-            if (std::find(v.begin(), v.end(), a.get()) == v.end()) continue;
+            if (!e->second.actions.contains(a.get())) continue;
             a->step(dt);
             if (a->isDone()) {
-                auto& v2 = targets_[t].actions;
-                auto pos = std::find(v2.begin(), v2.end(), a.get());
-                if (pos != v2.end()) {
-                    v2.erase(pos);
-                    a->stop();
-                    discard(a.get());
-                }
+                auto& v = targets_[t].actions;
+                size_t index = v.indexOf(a.get());
+                if (index != RefVector<Action>::npos) stopAndDiscard(v.takeAt(index));
             }
         }
     }

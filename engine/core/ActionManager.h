@@ -3,13 +3,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Action.h"
+
 namespace eng {
 
-class Action;
 class Node;
 
-// Runs the actions of every node each frame. Removed actions are released through the
-// frame's release pool, so an action may stop itself (or its node) from a callback.
+// Runs the actions of every node each frame. Removed actions are let go when the frame
+// ends, so an action may stop itself (or its node) from a callback.
 class ActionManager {
 public:
     void addAction(Action* action, Node* target, bool paused);
@@ -25,10 +26,10 @@ public:
 
 private:
     struct Entry {
-        std::vector<Action*> actions;
+        RefVector<Action> actions;
         bool paused = false;
     };
-    void discard(Action* a);
+    static void stopAndDiscard(RefPtr<Action> action);
     std::unordered_map<const Node*, Entry> targets_;
     std::vector<const Node*> order_;  // insertion order keeps updates deterministic
 };

@@ -25,10 +25,7 @@ Node::~Node() {
     Director::shared().getActionManager().removeAllActionsFromTarget(this);
     Director::shared().getScheduler().unscheduleAllForTarget(this);
     TouchDispatcher::shared().removeListenersForNode(this);
-    for (Node* c : children_) {
-        c->parent_ = nullptr;
-        c->release();
-    }
+    for (Node* c : children_) c->parent_ = nullptr;
 }
 
 void Node::addChild(Node* child) { addChild(child, child ? child->localZOrder_ : 0); }
@@ -51,7 +48,6 @@ void Node::addChild(Node* child, int z, const std::string& name) {
 }
 
 void Node::insertChild(Node* child, int z) {
-    child->retain();
     child->parent_ = this;
     child->localZOrder_ = z;
     child->orderOfArrival_ = ++g_arrivalCounter;
@@ -64,22 +60,24 @@ void Node::insertChild(Node* child, int z) {
 }
 
 void Node::detachChild(size_t index, bool cleanup) {
-    Node* child = children_[index];
+    RefPtr<Node> child = children_[index];
     if (child->running_) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
     if (cleanup) child->cleanup();
+    // Exit handlers may have reordered or removed children, this one included.
+    index = children_.indexOf(child.get());
+    if (index == RefVector<Node>::npos) return;
     child->parent_ = nullptr;
-    children_.erase(children_.begin() + static_cast<long>(index));
     // Deferred: the child may be the one whose callback is running right now.
-    child->autorelease();
+    releaseAtFrameEnd(children_.takeAt(index));
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it == children_.end()) return;
-    detachChild(static_cast<size_t>(it - children_.begin()), cleanup);
+    if (!child || child->parent_ != this) return;
+    size_t index = children_.indexOf(child);
+    if (index != RefVector<Node>::npos) detachChild(index, cleanup);
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -124,7 +122,7 @@ void Node::setLocalZOrder(int z) {
 
 void Node::sortChildren() {
     if (!childrenDirty_) return;
-    std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
+    children_.stableSort([](const Node* a, const Node* b) {
         if (a->localZOrder_ != b->localZOrder_) return a->localZOrder_ < b->localZOrder_;
         return a->orderOfArrival_ < b->orderOfArrival_;
     });
@@ -180,25 +178,25 @@ void Node::onEnter() {
     running_ = true;
     resume();
     // Copy: a child's onEnter may add or remove siblings.
-    std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
+    std::vector<RefPtr<Node>> kids = children_.snapshot();
     for (auto& c : kids)
         if (c->parent_ == this && !c->running_) c->onEnter();
 }
 
 void Node::onEnterTransitionDidFinish() {
-    std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
+    std::vector<RefPtr<Node>> kids = children_.snapshot();
     for (auto& c : kids)
         if (c->parent_ == this) c->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
-    std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
+    std::vector<RefPtr<Node>> kids = children_.snapshot();
     for (auto& c : kids)
         if (c->parent_ == this) c->onExitTransitionDidStart();
 }
 
 void Node::onExit() {
-    std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
+    std::vector<RefPtr<Node>> kids = children_.snapshot();
     for (auto& c : kids)
         if (c->parent_ == this && c->running_) c->onExit();
     pause();

@@ -22,8 +22,8 @@ public:
     static Node* create();
     ~Node() override;
 
-    // Tree. addChild retains; removal hands the child to the release pool, so a node
-    // that removes itself inside its own callback stays valid until the frame ends.
+    // Tree. The parent owns its children; a removed child is let go when the frame ends,
+    // so a node that removes itself inside its own callback stays valid until then.
     virtual void addChild(Node* child);
     virtual void addChild(Node* child, int localZOrder);
     virtual void addChild(Node* child, int localZOrder, int tag);
@@ -35,7 +35,7 @@ public:
     void removeFromParent() { removeFromParentAndCleanup(true); }
     void removeFromParentAndCleanup(bool cleanup);
     Node* getParent() const { return parent_; }
-    const std::vector<Node*>& getChildren() const { return children_; }
+    const RefVector<Node>& getChildren() const { return children_; }
     size_t getChildrenCount() const { return children_.size(); }
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
@@ -135,7 +135,7 @@ protected:
     void detachChild(size_t index, bool cleanup);
 
     Node* parent_ = nullptr;
-    std::vector<Node*> children_;
+    RefVector<Node> children_;
     bool childrenDirty_ = false;
     Vec2 position_;
     Vec2 anchor_;

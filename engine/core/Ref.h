@@ -1,4 +1,8 @@
 #pragma once
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -55,7 +59,82 @@ public:
     bool operator==(const T* o) const { return p_ == o; }
 
 private:
+    template <class U>
+    friend void releaseAtFrameEnd(RefPtr<U> p);
     T* p_ = nullptr;
+};
+
+// Lets go of `p`'s reference when the frame ends instead of now: the object may be the
+// one whose callback is running.
+template <class T>
+void releaseAtFrameEnd(RefPtr<T> p) {
+    T* raw = p.p_;
+    p.p_ = nullptr;
+    if (raw) raw->autorelease();
+}
+
+// A list that owns its entries and reads as a list of plain pointers. A walk over it
+// ends at the list's current size, so a loop body may remove entries (it may then skip
+// one, never read past the end).
+template <class T>
+class RefVector {
+public:
+    static constexpr size_t npos = static_cast<size_t>(-1);
+
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = T*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = T* const*;
+        using reference = T*;
+        Iterator() = default;
+        Iterator(const RefVector* v, size_t i) : v_(v), i_(i) {}
+        T* operator*() const { return (*v_)[i_]; }
+        Iterator& operator++() { ++i_; return *this; }
+        Iterator operator++(int) { Iterator t = *this; ++i_; return t; }
+        bool operator==(const Iterator& o) const { return position() == o.position(); }
+        bool operator!=(const Iterator& o) const { return !(*this == o); }
+
+    private:
+        size_t position() const { return v_ ? std::min(i_, v_->size()) : 0; }
+        const RefVector* v_ = nullptr;
+        size_t i_ = 0;
+    };
+
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, npos}; }
+    size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    T* operator[](size_t i) const { return items_[i].get(); }
+    T* front() const { return items_.front().get(); }
+    T* back() const { return items_.back().get(); }
+    size_t indexOf(const T* p) const {
+        for (size_t i = 0; i < items_.size(); ++i)
+            if (items_[i].get() == p) return i;
+        return npos;
+    }
+    bool contains(const T* p) const { return indexOf(p) != npos; }
+
+    void push_back(T* p) { items_.emplace_back(p); }
+    // Removes entry i and hands its reference to the caller.
+    RefPtr<T> takeAt(size_t i) {
+        RefPtr<T> taken = std::move(items_[i]);
+        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
+        return taken;
+    }
+    void clear() { items_.clear(); }
+    void swap(RefVector& o) noexcept { items_.swap(o.items_); }
+    // Holding copies, for walks whose callbacks may destroy entries.
+    std::vector<RefPtr<T>> snapshot() const { return items_; }
+    template <class Less>
+    void stableSort(Less less) {
+        std::stable_sort(items_.begin(), items_.end(),
+                         [&](const RefPtr<T>& a, const RefPtr<T>& b) { return less(a.get(), b.get()); });
+    }
+
+private:
+    std::vector<RefPtr<T>> items_;
 };
 
 // Makes a pool-owned object: new T(args...), autorelease.

@@ -19,7 +19,6 @@ TouchDispatcher& TouchDispatcher::shared() {
 
 void TouchDispatcher::addListenerWithSceneGraphPriority(TouchListener* l, Node* node) {
     if (!l || !node || isRegistered(l)) return;
-    l->retain();
     l->node_ = node;
     l->priority_ = 0;
     listeners_.push_back(l);
@@ -27,25 +26,24 @@ void TouchDispatcher::addListenerWithSceneGraphPriority(TouchListener* l, Node* 
 
 void TouchDispatcher::addListenerWithFixedPriority(TouchListener* l, int priority) {
     if (!l || priority == 0 || isRegistered(l)) return;
-    l->retain();
     l->node_ = nullptr;
     l->priority_ = priority;
     listeners_.push_back(l);
 }
 
 bool TouchDispatcher::isRegistered(const TouchListener* l) const {
-    return std::find(listeners_.begin(), listeners_.end(), l) != listeners_.end();
+    return listeners_.contains(l);
 }
 
 void TouchDispatcher::removeListener(TouchListener* l) {
-    auto it = std::find(listeners_.begin(), listeners_.end(), l);
-    if (it == listeners_.end()) return;
-    listeners_.erase(it);
+    size_t index = listeners_.indexOf(l);
+    if (index == RefVector<TouchListener>::npos) return;
+    RefPtr<TouchListener> removed = listeners_.takeAt(index);
     for (auto& [id, v] : claimed_)
         v.erase(std::remove_if(v.begin(), v.end(), [l](const RefPtr<TouchListener>& p) { return p.get() == l; }),
                 v.end());
     l->node_ = nullptr;
-    l->autorelease();  // may be inside its own callback
+    releaseAtFrameEnd(std::move(removed));  // may be inside its own callback
 }
 
 void TouchDispatcher::removeListenersForNode(const Node* node) {
@@ -57,8 +55,7 @@ void TouchDispatcher::removeListenersForNode(const Node* node) {
 }
 
 void TouchDispatcher::removeAll() {
-    auto all = listeners_;
-    for (TouchListener* l : all) removeListener(l);
+    for (auto& l : listeners_.snapshot()) removeListener(l.get());
     claimed_.clear();
     back_.clear();
 }

@@ -78,7 +78,7 @@ public:
 private:
     std::vector<TouchListener*> ordered() const;
     bool isRegistered(const TouchListener* l) const;
-    std::vector<TouchListener*> listeners_;
+    RefVector<TouchListener> listeners_;
     std::map<int, std::vector<RefPtr<TouchListener>>> claimed_;
     std::map<int, Touch> touches_;
     struct BackHandler {

@@ -79,7 +79,7 @@ public:
 
 private:
     struct Entry {
-        Texture* texture = nullptr;
+        RefPtr<Texture> texture;
         uint64_t lastUse = 0;
     };
     bool isUnused(const Texture* t) const;

@@ -18,14 +18,13 @@ TextureCache& TextureCache::shared() {
 
 Texture* TextureCache::find(const std::string& name) const {
     auto it = textures_.find(name);
-    return it == textures_.end() ? nullptr : it->second.texture;
+    return it == textures_.end() ? nullptr : it->second.texture.get();
 }
 
 Texture* TextureCache::insert(const std::string& name, const DecodedPicture& picture) {
     Texture* t = Texture::createFromSurface(picture.surface, picture.trim);
     SDL_FreeSurface(picture.surface);
     if (!t) return nullptr;
-    t->retain();
     textures_[name] = {t, ++tick_};
     return t;
 }
@@ -34,7 +33,7 @@ Texture* TextureCache::addImage(const std::string& name) {
     if (name.empty()) return nullptr;
     if (auto it = textures_.find(name); it != textures_.end()) {
         it->second.lastUse = ++tick_;
-        return it->second.texture;
+        return it->second.texture.get();
     }
     std::string path = FileUtils::shared().fullPathFor(name);
     if (path.empty()) {
@@ -72,8 +71,7 @@ bool TextureCache::isUnused(const Texture* t) const {
 
 void TextureCache::removeUnusedTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (isUnused(it->second.texture)) {
-            it->second.texture->release();
+        if (isUnused(it->second.texture.get())) {
             it = textures_.erase(it);
         } else {
             ++it;
@@ -86,13 +84,12 @@ void TextureCache::purgeUnused() { purgePending_ = true; }
 void TextureCache::purgeToBudget() {
     std::vector<decltype(textures_)::iterator> unused;
     for (auto it = textures_.begin(); it != textures_.end(); ++it)
-        if (isUnused(it->second.texture) && !ahead_.count(it->first)) unused.push_back(it);
+        if (isUnused(it->second.texture.get()) && !ahead_.count(it->first)) unused.push_back(it);
     std::sort(unused.begin(), unused.end(), [](auto a, auto b) { return a->second.lastUse > b->second.lastUse; });
     size_t kept = 0;
     for (auto it : unused) {
         kept += it->second.texture->byteSize();
         if (kept <= unusedBudget_) continue;
-        it->second.texture->release();
         textures_.erase(it);
     }
 }
@@ -136,7 +133,6 @@ void TextureCache::removeAll() {
     queue_->stop();
     ahead_.clear();
     purgePending_ = false;
-    for (auto& [n, e] : textures_) e.texture->release();
     textures_.clear();
 }
 
@@ -149,7 +145,7 @@ size_t TextureCache::bytesHeld() const {
 size_t TextureCache::unusedBytes() const {
     size_t n = 0;
     for (const auto& [name, e] : textures_)
-        if (isUnused(e.texture)) n += e.texture->byteSize();
+        if (isUnused(e.texture.get())) n += e.texture->byteSize();
     return n;
 }
 

@@ -137,8 +137,8 @@ void Menu::onExit() {
 
 MenuItemImage* Menu::itemAt(Vec2 world) const {
     // Front-most first: the last child in draw order.
-    for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
-        auto* item = dynamic_cast<MenuItemImage*>(*it);
+    for (size_t i = children_.size(); i-- > 0;) {
+        auto* item = dynamic_cast<MenuItemImage*>(children_[i]);
         if (!item || !item->isVisible() || !item->isEnabled()) continue;
         Vec2 p = item->convertToNodeSpace(world);
         Size s = item->getContentSize();

@@ -17,7 +17,7 @@ class HowToTest : public ::testing::Test {
 protected:
     HeadlessApp app;
     eng::Scene* screen = nullptr;
-    KelHowTo* page = nullptr;
+    eng::RefPtr<KelHowTo> page;  // looked at after it has closed
     int fresh = 0;
 
     void SetUp() override {
@@ -38,12 +38,11 @@ protected:
         eng::Director::shared().replaceScene(screen);
         app.frames(1);
         page = KelHowTo::create();
-        page->retain();  // looked at after it has closed
-        screen->addChild(page, 1021);
+        screen->addChild(page.get(), 1021);
         app.frames(1);
     }
     void TearDown() override {
-        page->release();
+        page = nullptr;
         registerAllScreens();
         lastPageFlagForHowTo.clear();
     }

@@ -120,4 +120,31 @@ TEST_F(TextureCacheTest, AViewAskingForAPictureStillDecodingAheadWaitsForIt) {
     EXPECT_EQ(cache.count(), names.size());
 }
 
+TEST_F(TextureCacheTest, PurgesLeaveASpritesTextureToTheSpriteWhichFreesItOnce) {
+    auto* sprite = eng::Sprite::create(makePicture("held.png"));
+    sprite->setPosition(200, 200);
+    scene->addChild(sprite);
+    app.frames(1);
+    eng::Texture* texture = cache.find("held.png");
+    ASSERT_NE(texture, nullptr);
+
+    cache.removeUnusedTextures();
+    cache.setUnusedBudget(0);
+    cache.purgeUnused();
+    app.frames(1);
+    EXPECT_EQ(cache.find("held.png"), texture) << "a purge dropped a picture on screen";
+
+    cache.removeAll();
+    EXPECT_EQ(cache.find("held.png"), nullptr);
+    const auto pixel = app.pixelAt(200, 200);
+    EXPECT_EQ(pixel.r, 0x33);
+    EXPECT_EQ(pixel.b, 0x99) << "the sprite lost its picture with the cache";
+
+    eng::RefPtr<eng::Texture> watched = texture;
+    EXPECT_EQ(watched->referenceCount(), 2) << "the sprite and this test, nothing else";
+    sprite->removeFromParent();
+    app.frames(1);
+    EXPECT_EQ(watched->referenceCount(), 1);
+}
+
 }  // namespace

@@ -17,12 +17,11 @@ protected:
         ThisAppUrl = "https://store.example/kaloa";
         open("KelGame");
         review = KelAskReview::create();
-        review->retain();  // looked at after it has closed
-        eng::Director::shared().getRunningScene()->addChild(review, 1004);
+        eng::Director::shared().getRunningScene()->addChild(review.get(), 1004);
         app->frames(1);
     }
     void TearDown() override {
-        review->release();
+        review = nullptr;
         ThisAppUrl.clear();
         EscapeScreens::TearDown();
     }
@@ -32,7 +31,7 @@ protected:
     }
     std::string text() const { return textOf("reviewText"); }
     bool isOpen() const { return review->getParent() != nullptr; }
-    KelAskReview* review = nullptr;
+    eng::RefPtr<KelAskReview> review;  // looked at after it has closed
 };
 
 TEST_F(Review, TapsInTheFirstTwoSecondsDoNothing) {
