@@ -9,6 +9,8 @@
 // change or as many idle frames, counted under callgrind:
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*measuredFrames*'
 //     ./bench/bench_scene --one CASE change|idle     (CASE: 0 turn, 1 and 2 room moves, 3 close-up)
+// Where in a change the time goes: each frame's time, idle and with the change, side by side:
+//   ./bench/bench_scene --one CASE frames
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -80,7 +82,7 @@ void run(const Case& c, Result& r, bool draw) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --one CASE change|idle: one block for callgrind, nothing printed but its frames.
+    // --one CASE change|idle|frames: one block for callgrind, or each frame's time.
     const bool one = argc > 3 && std::string(argv[1]) == "--one";
     const int repeats = !one && argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     HeadlessGame game(1080, 1920);
@@ -114,6 +116,19 @@ int main(int argc, char** argv) {
         game.startAt(0, 0);
         c.prepare();
         HeadlessGame::frames(c.frames);  // settle
+        if (std::string(argv[3]) == "frames") {
+            std::vector<double> idle, change;
+            for (int i = 0; i < c.frames; ++i) idle.push_back(HeadlessGame::frame(true));
+            for (int i = 0; i < c.frames; ++i) {
+                auto t0 = bench::Clock::now();
+                if (i == 0) c.act();
+                HeadlessGame::frame(true);
+                change.push_back(bench::msSince(t0));
+            }
+            std::printf("frame   idle  change (ms)\n");
+            for (int i = 0; i < c.frames; ++i) std::printf("%5d %6.2f %7.2f\n", i, idle[i], change[i]);
+            return 0;
+        }
         measuredFrames(c, std::string(argv[3]) == "change");
         std::printf("%s: %d frames (%s)\n", c.name, c.frames, argv[3]);
         return 0;

@@ -2,37 +2,24 @@
 // exactly as if it had been.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
-#include <cstring>
+#include <cmath>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/media/VideoPlayer.h"
 #include "engine/platform/Application.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/RendererSdl.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
-
-#include <cmath>
+#include "engine/text/Label.h"
 #include "support/Harness.h"
 
 namespace {
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
-bool samePixels(const SDL_Surface* a, const SDL_Surface* b) {
-    if (!a || !b || a->w != b->w || a->h != b->h) return false;
-    for (int y = 0; y < a->h; ++y)
-        if (std::memcmp(static_cast<const char*>(a->pixels) + y * a->pitch,
-                        static_cast<const char*>(b->pixels) + y * b->pitch, a->w * 4) != 0)
-            return false;
-    return true;
+bool samePixels(const eng::PixelFrame& a, const eng::PixelFrame& b) {
+    return !a.empty() && a.width == b.width && a.height == b.height && a.pixels == b.pixels;
 }
 
 struct Case {
@@ -75,15 +62,15 @@ TEST(DrawLess, OnlyAnOpaqueFullScreenDrawHidesWhatLiesBeneath) {
         eng::Application::shared().renderFrame();
         EXPECT_EQ(r.skippedCount(), c.skipped) << c.what;
         EXPECT_EQ(r.drawnCount(), 5 - c.skipped) << c.what;
-        Surface fast(r.readPixels());
+        const eng::PixelFrame fast = r.readPixels();
 
         if (c.skipped == 0) continue;
         // What was left out must not have shown: the frame is the same without it.
         for (eng::Node* n : scene->getChildren())
             if (n->getLocalZOrder() == 1) n->setVisible(false);
         eng::Application::shared().renderFrame();
-        Surface without(r.readPixels());
-        EXPECT_TRUE(samePixels(fast.get(), without.get())) << c.what;
+        const eng::PixelFrame without = r.readPixels();
+        EXPECT_TRUE(samePixels(fast, without)) << c.what;
     }
 }
 
@@ -115,38 +102,37 @@ TEST_P(ClippedCopies, LookAsScaledInFull) {
     eng::Director::shared().replaceScene(scene);
     app.frames(2);
     eng::Application::shared().renderFrame();
-    Surface engine(r.readPixels());
+    const eng::PixelFrame engine = r.readPixels();
 
     // The same copy handed to SDL whole.
-    SDL_Renderer* sdl = r.sdl();
+    SDL_Renderer* sdl = eng::sdlRenderer(r);
     SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
     SDL_RenderSetClipRect(sdl, nullptr);
     SDL_RenderClear(sdl);
-    SDL_Rect v = r.viewport();
+    const SDL_Rect v = eng::toSdl(r.viewport());
     SDL_RenderSetClipRect(sdl, &v);
-    eng::Texture* t = photo->getTexture();
-    SDL_SetTextureBlendMode(t->sdl(), SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(t->sdl(), 255, 255, 255);
-    SDL_SetTextureAlphaMod(t->sdl(), 255);
+    SDL_Texture* t = eng::sdlTexture(photo->getTexture()->handle());
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
     const eng::Vec2 p0 = r.designToPixel({-301, 667 + 811}), p1 = r.designToPixel({449, 667 - 811});
     const float x0 = std::floor(p0.x + 0.5f), y0 = std::floor(p0.y + 0.5f);
     SDL_FRect whole{x0, y0, std::floor(p1.x + 0.5f) - x0, std::floor(p1.y + 0.5f) - y0};
-    SDL_RenderCopyF(sdl, t->sdl(), nullptr, &whole);
-    Surface sdlWhole(r.readPixels());
+    SDL_RenderCopyF(sdl, t, nullptr, &whole);
+    const eng::PixelFrame sdlWhole = r.readPixels();
 
-    ASSERT_TRUE(engine && sdlWhole);
+    ASSERT_FALSE(engine.empty() || sdlWhole.empty());
     int differing = 0, worst = 0;
-    for (int y = 0; y < engine->h; ++y)
-        for (int x = 0; x < engine->w; ++x) {
-            const uint32_t a = static_cast<uint32_t*>(engine->pixels)[y * engine->pitch / 4 + x];
-            const uint32_t b = static_cast<uint32_t*>(sdlWhole->pixels)[y * sdlWhole->pitch / 4 + x];
+    for (int y = 0; y < engine.height; ++y)
+        for (int x = 0; x < engine.width; ++x) {
+            const uint32_t a = engine.at(x, y), b = sdlWhole.at(x, y);
             if (a == b) continue;
             ++differing;
             for (int shift = 0; shift < 24; shift += 8)
                 worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)));
         }
     EXPECT_LE(worst, c.maxLevels);
-    EXPECT_LE(differing, c.maxDiffering * engine->w * engine->h);
+    EXPECT_LE(differing, c.maxDiffering * engine.width * engine.height);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, ClippedCopies,
@@ -169,26 +155,129 @@ TEST(TranslucentCover, DarkensTheFrameAsSdlsBlendedFillDoes) {
         auto* photo = eng::Sprite::create("00.jpg");
         photo->setPosition(375, 667);
         scene->addChild(photo);
-        auto* cover = eng::LayerColor::create(colour, 500, 700);  // part of the screen
+        auto* cover = eng::LayerColor::create(colour, 501, 700);  // part of the screen, an odd width
         cover->setPosition(100, 200);
         scene->addChild(cover);
         eng::Director::shared().replaceScene(scene);
         app.frames(2);
         eng::Application::shared().renderFrame();
-        Surface ours(r.readPixels());
+        const eng::PixelFrame ours = r.readPixels();
 
         cover->setVisible(false);
         eng::Application::shared().renderFrame();
-        SDL_Renderer* sdl = r.sdl();
-        const eng::Vec2 p0 = r.designToPixel({100, 900}), p1 = r.designToPixel({600, 200});
+        SDL_Renderer* sdl = eng::sdlRenderer(r);
+        const eng::Vec2 p0 = r.designToPixel({100, 900}), p1 = r.designToPixel({601, 200});
         const float x0 = std::floor(p0.x + 0.5f), y0 = std::floor(p0.y + 0.5f);
         SDL_FRect area{x0, y0, std::floor(p1.x + 0.5f) - x0, std::floor(p1.y + 0.5f) - y0};
         SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(sdl, colour.r, colour.g, colour.b, colour.a);
         SDL_RenderFillRectF(sdl, &area);
-        Surface theirs(r.readPixels());
-        EXPECT_TRUE(samePixels(ours.get(), theirs.get())) << int(colour.a);
+        const eng::PixelFrame theirs = r.readPixels();
+        EXPECT_TRUE(samePixels(ours, theirs)) << int(colour.a);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Under a translucent cover over the whole screen (a room move's fade) the frame below is
+// drawn once and kept while its draws stay the same; every frame must still look exactly
+// as drawn anew, whatever changed under the cover or over it.
+struct UnderCover {
+    eng::Sprite* photo = nullptr;
+    eng::Sprite* button = nullptr;
+    eng::Label* label = nullptr;
+    eng::VideoPlayer* video = nullptr;
+    eng::LayerColor* cover = nullptr;
+    eng::Sprite* above = nullptr;
+};
+
+struct CoverCase {
+    const char* what;
+    std::function<void(UnderCover&)> change;  // besides the cover's opacity
+    bool reused;                              // the kept frame may serve
+};
+
+TEST(TranslucentCover, AStillFrameUnderAFadeIsKeptAndEveryFrameLooksAsDrawnAnew) {
+    testing_support::HeadlessApp app;
+    auto& r = eng::Renderer::shared();
+    const CoverCase cases[] = {
+        {"only the cover fades", [](UnderCover&) {}, true},
+        {"a picture over the cover moves", [](UnderCover& u) { u.above->setPosition(380, 600); }, true},
+        {"a picture under the cover moves", [](UnderCover& u) { u.button->setPosition(201, 300); }, false},
+        {"a picture under the cover turns translucent", [](UnderCover& u) { u.button->setOpacity(128); }, false},
+        {"a picture under the cover gets another texture",
+         [](UnderCover& u) { u.button->setTexture("_btnRight.png"); }, false},
+        {"a label under the cover gets a new text", [](UnderCover& u) { u.label->setString("Sand"); }, false},
+        {"a picture under the cover is removed", [](UnderCover& u) { u.button->removeFromParent(); }, false},
+    };
+    for (const CoverCase& c : cases) {
+        UnderCover u;
+        eng::Scene* scene = eng::Scene::create();
+        u.photo = eng::Sprite::create("00.jpg");
+        u.photo->setPosition(375, 667);
+        scene->addChild(u.photo, 1);
+        u.button = eng::Sprite::create("_btnLeft.png");
+        u.button->setPosition(200, 300);
+        scene->addChild(u.button, 2);
+        u.label = eng::Label::createWithSystemFont("Beach", "", 40);
+        u.label->setPosition(375, 900);
+        scene->addChild(u.label, 2);
+        u.cover = eng::LayerColor::create({0, 0, 0, 255}, 750, 1334);
+        u.cover->setOpacity(100);
+        scene->addChild(u.cover, 5);
+        u.above = eng::Sprite::create("_btnGear.png");
+        u.above->setPosition(375, 667);
+        scene->addChild(u.above, 9);
+        eng::Director::shared().replaceScene(scene);
+        app.frames(2);
+        eng::Application::shared().renderFrame();  // drawn and kept
+
+        c.change(u);
+        u.cover->setOpacity(140);
+        app.frames(1);
+        eng::Application::shared().renderFrame();
+        EXPECT_EQ(r.reusedCount() > 0, c.reused) << c.what;
+        const eng::PixelFrame ours = r.readPixels();
+        r.textureChanged();  // nothing kept can serve: the same frame drawn anew
+        eng::Application::shared().renderFrame();
+        EXPECT_EQ(r.reusedCount(), 0u) << c.what;
+        const eng::PixelFrame anew = r.readPixels();
+        EXPECT_TRUE(samePixels(ours, anew)) << c.what;
+    }
+}
+
+// A video under the cover changes its texture's pixels in place, with the same draw.
+TEST(TranslucentCover, AVideoPlayingUnderTheCoverIsNeverFrozen) {
+    testing_support::HeadlessApp app;
+    auto& r = eng::Renderer::shared();
+    eng::Scene* scene = eng::Scene::create();
+    auto* video = eng::VideoPlayer::create();
+    video->setContentSize({750, 1334});
+    video->setPosition(375, 667);
+    video->setFileName("KaloaOpening02.mp4");
+    scene->addChild(video, 1);
+    auto* cover = eng::LayerColor::create({0, 0, 0, 255}, 750, 1334);
+    cover->setOpacity(90);
+    scene->addChild(cover, 5);
+    eng::Director::shared().replaceScene(scene);
+    app.frames(1);
+    video->play();
+    int compared = 0;
+    for (int i = 0; i < 90 && compared < 8; ++i) {
+        const unsigned long before = video->framesShown();
+        app.frames(1);
+        eng::Application::shared().renderFrame();
+        if (video->framesShown() == before) continue;
+        const eng::PixelFrame ours = r.readPixels();
+        r.textureChanged();
+        eng::Application::shared().renderFrame();
+        const eng::PixelFrame anew = r.readPixels();
+        EXPECT_TRUE(samePixels(ours, anew)) << "frame " << i;
+        ++compared;
+    }
+    EXPECT_GE(compared, 8) << "the video showed too few frames to tell";
 }
 
 }  // namespace
