@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/EngineSdl.h"
 #include "bench/common/Timing.h"
 #include "bench/frame/RealViews.h"
 #include "engine/core/Director.h"
@@ -117,18 +118,18 @@ struct Baseline {
         if (!tex) return nullptr;
         w = tex->width();
         h = tex->height();
-        return tex->sdl();
+        return bench::sdlTexture(*tex);
     }
 
     void build(eng::ParticleSystem* fire) {
-        r = eng::Renderer::shared().sdl();
+        r = bench::sdlRenderer();
         scale = eng::Renderer::shared().scale();
-        SDL_Rect vp = eng::Renderer::shared().viewport();
+        const auto vp = eng::Renderer::shared().viewport();
         offX = static_cast<float>(vp.x);
         offY = static_cast<float>(vp.y);
         back = load(r, "00.jpg", backW, backH);
         for (int i = 0; i < 3; ++i) pics[i] = load(r, kSpritePictures[i], picW[i], picH[i]);
-        if (fire && fire->getTexture()) particle = fire->getTexture()->sdl();
+        if (fire && fire->getTexture()) particle = bench::sdlTexture(*fire->getTexture());
         TTF_Init();
         std::string fontPath = eng::FileUtils::shared().fullPathFor("arial.ttf");
         TTF_Font* font = TTF_OpenFont(fontPath.c_str(), static_cast<int>(32 * scale));

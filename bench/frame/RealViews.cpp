@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/EngineSdl.h"
 #include "bench/common/GameBench.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
@@ -37,26 +38,35 @@ void fillInventory(KelGame* g) {
 #ifdef KALOA_BENCH_HAS_DRAW_LOG
 double replayFrame(const std::vector<eng::Renderer::Command>& calls) {
     static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
-    SDL_Renderer* r = eng::Renderer::shared().sdl();
+    SDL_Renderer* r = bench::sdlRenderer();
     auto t0 = bench::Clock::now();
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
     for (const auto& c : calls) {
         switch (c.kind) {
-            case eng::Renderer::Command::Copy:
-                SDL_SetTextureBlendMode(c.texture, c.blend);
-                SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
-                SDL_SetTextureAlphaMod(c.texture, c.color.a);
-                SDL_RenderCopyF(r, c.texture, &c.src, &c.dst);
+            case eng::Renderer::Command::Copy: {
+                SDL_Texture* t = eng::sdlTexture(c.texture);
+                const SDL_Rect src = eng::toSdl(c.src);
+                const SDL_FRect dst = eng::toSdl(c.dst);
+                SDL_SetTextureBlendMode(t, eng::toSdl(c.blend));
+                SDL_SetTextureColorMod(t, c.color.r, c.color.g, c.color.b);
+                SDL_SetTextureAlphaMod(t, c.color.a);
+                SDL_RenderCopyF(r, t, &src, &dst);
                 break;
-            case eng::Renderer::Command::Fill:
-                SDL_SetRenderDrawBlendMode(r, c.blend);
+            }
+            case eng::Renderer::Command::Fill: {
+                const SDL_FRect dst = eng::toSdl(c.dst);
+                SDL_SetRenderDrawBlendMode(r, eng::toSdl(c.blend));
                 SDL_SetRenderDrawColor(r, c.color.r, c.color.g, c.color.b, c.color.a);
-                SDL_RenderFillRectF(r, &c.dst);
+                SDL_RenderFillRectF(r, &dst);
                 break;
-            case eng::Renderer::Command::Geometry:
-                SDL_RenderGeometry(r, c.texture, c.vertices, 4, kQuad, 6);
+            }
+            case eng::Renderer::Command::Geometry: {
+                const SDL_Vertex v[4] = {eng::toSdl(c.vertices[0]), eng::toSdl(c.vertices[1]),
+                                         eng::toSdl(c.vertices[2]), eng::toSdl(c.vertices[3])};
+                SDL_RenderGeometry(r, eng::sdlTexture(c.texture), v, 4, kQuad, 6);
                 break;
+            }
         }
     }
     return bench::msSince(t0);

@@ -22,6 +22,10 @@ namespace {
 constexpr const char* kExtensions[] = {".ogg", ".wav", ".mp3"};
 constexpr int kChannels = 32;
 
+// The handles are the mixer's own pointers.
+Mix_Chunk* mixChunk(SoundChunk* c) { return reinterpret_cast<Mix_Chunk*>(c); }
+Mix_Music* mixMusic(MusicStream* m) { return reinterpret_cast<Mix_Music*>(m); }
+
 int mixVolume(float v01) { return static_cast<int>(std::lround(std::clamp(v01, 0.f, 1.f) * MIX_MAX_VOLUME)); }
 
 double probeDuration(const std::string& path) {
@@ -112,7 +116,7 @@ void AudioManager::shutdown() {
     stopAll();
     if (!headless_) {
         Mix_SetPostMix(nullptr, nullptr);
-        for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
+        for (auto& [path, chunk] : chunks_) Mix_FreeChunk(mixChunk(chunk));
         Mix_CloseAudio();
         Mix_Quit();
         if (ownsSdlAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -133,10 +137,10 @@ std::string AudioManager::resolve(const std::string& baseName) const {
     return "";
 }
 
-Mix_Chunk* AudioManager::chunkFor(const std::string& path) {
+SoundChunk* AudioManager::chunkFor(const std::string& path) {
     auto it = chunks_.find(path);
     if (it != chunks_.end()) return it->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    auto* chunk = reinterpret_cast<SoundChunk*>(Mix_LoadWAV(path.c_str()));
     if (chunk) chunks_[path] = chunk;
     return chunk;
 }
@@ -164,7 +168,7 @@ int AudioManager::playEffect(const std::string& baseName, bool loop) {
         }
     } else {
         pruneFinished();
-        Mix_Chunk* chunk = chunkFor(path);
+        Mix_Chunk* chunk = mixChunk(chunkFor(path));
         if (!chunk) {
             AssetAudit::noteMissing("sound", baseName);
             return -1;
@@ -215,7 +219,7 @@ void AudioManager::playMusic(const std::string& baseName, float fadeInSeconds, b
         }
         musicRemaining_ = d;
     } else {
-        musicData_ = Mix_LoadMUS(path.c_str());
+        musicData_ = reinterpret_cast<MusicStream*>(Mix_LoadMUS(path.c_str()));
         if (!musicData_) {
             AssetAudit::noteMissing("sound", baseName);
             return;
@@ -223,9 +227,10 @@ void AudioManager::playMusic(const std::string& baseName, float fadeInSeconds, b
         Mix_VolumeMusic(mixVolume(musicVolume_));
         const int loops = loop ? -1 : 1;
         const int fadeMs = static_cast<int>(std::lround(std::max(0.f, fadeInSeconds) * 1000));
-        const int rc = fadeMs > 0 ? Mix_FadeInMusic(musicData_, loops, fadeMs) : Mix_PlayMusic(musicData_, loops);
+        Mix_Music* music = mixMusic(musicData_);
+        const int rc = fadeMs > 0 ? Mix_FadeInMusic(music, loops, fadeMs) : Mix_PlayMusic(music, loops);
         if (rc != 0) {
-            Mix_FreeMusic(musicData_);
+            Mix_FreeMusic(music);
             musicData_ = nullptr;
             return;
         }
@@ -237,7 +242,7 @@ void AudioManager::playMusic(const std::string& baseName, float fadeInSeconds, b
 void AudioManager::stopMusic() {
     if (musicData_) {
         Mix_HaltMusic();
-        Mix_FreeMusic(musicData_);
+        Mix_FreeMusic(mixMusic(musicData_));
         musicData_ = nullptr;
     }
     music_.clear();

@@ -7,10 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
-struct Mix_Chunk;
-typedef struct _Mix_Music Mix_Music;
-
 namespace eng {
+
+struct SoundChunk;   // a decoded effect of the mixer
+struct MusicStream;  // a music track of the mixer
 
 // Sound effects and one music track over SDL_mixer. Names are base names without
 // extension; the file is found through FileUtils (.ogg, then .wav, then .mp3).
@@ -77,7 +77,7 @@ private:
     };
 
     std::string resolve(const std::string& baseName) const;
-    Mix_Chunk* chunkFor(const std::string& path);
+    SoundChunk* chunkFor(const std::string& path);
     void pruneFinished();
     static void postMix(void* self, uint8_t* stream, int len);
 
@@ -89,10 +89,10 @@ private:
     float effectsVolume_ = 1.f;
     int nextId_ = 1;
     std::map<int, Effect> effects_;  // by id; ids grow, so map order is start order
-    std::unordered_map<std::string, Mix_Chunk*> chunks_;  // by path
+    std::unordered_map<std::string, SoundChunk*> chunks_;  // by path
 
     std::string music_;
-    Mix_Music* musicData_ = nullptr;
+    MusicStream* musicData_ = nullptr;
     bool musicLoop_ = true;
     double musicRemaining_ = 0;  // headless, non-looping tracks
 

@@ -27,6 +27,7 @@ extern "C" {
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/RendererSdl.h"
 
 namespace eng {
 
@@ -439,9 +440,9 @@ VideoPlayer* VideoPlayer::create() {
 
 VideoPlayer::~VideoPlayer() {
     stop();
-    if (texture_ && Renderer::shared().sdl() == textureOwner_) {
+    if (texture_ && sdlRenderer(Renderer::shared()) == sdlRenderer(textureOwner_)) {
         Renderer::shared().textureChanged();
-        SDL_DestroyTexture(texture_);
+        SDL_DestroyTexture(sdlTexture(texture_));
     }
 }
 
@@ -594,20 +595,20 @@ void VideoPlayer::uploadFrame() {
     Picture& p = decoder_->current;
     frameReady_ = true;
     ++framesShown_;
-    SDL_Renderer* sdl = Renderer::shared().sdl();
+    SDL_Renderer* sdl = sdlRenderer(Renderer::shared());
     if (!sdl || p.w <= 0 || p.h <= 0) return;
-    if (texture_ && textureOwner_ != sdl) texture_ = nullptr;  // made by a renderer since shut down
+    if (texture_ && sdlRenderer(textureOwner_) != sdl) texture_ = nullptr;  // made by a renderer since shut down
     if (!texture_ || texW_ != p.w || texH_ != p.h) {
-        if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STREAMING, p.w, p.h);
-        textureOwner_ = sdl;
+        if (texture_) SDL_DestroyTexture(sdlTexture(texture_));
+        texture_ = textureHandle(SDL_CreateTexture(sdl, SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STREAMING, p.w, p.h));
+        textureOwner_ = rendererHandle(sdl);
     }
     texW_ = p.w;
     texH_ = p.h;
     Renderer::shared().textureChanged();  // a new frame, or a texture made where an old one was
     if (texture_)
-        SDL_UpdateYUVTexture(texture_, nullptr, p.y.data(), p.w, p.u.data(), (p.w + 1) / 2, p.v.data(),
-                             (p.w + 1) / 2);
+        SDL_UpdateYUVTexture(sdlTexture(texture_), nullptr, p.y.data(), p.w, p.u.data(), (p.w + 1) / 2,
+                             p.v.data(), (p.w + 1) / 2);
 }
 
 void VideoPlayer::update(float dt) {
@@ -672,7 +673,7 @@ void VideoPlayer::draw(Renderer& r, const Affine& world, uint8_t opacity) {
     Affine offset;
     offset.tx = ox;
     offset.ty = oy;
-    SDL_Rect src{0, 0, texW_, texH_};
+    const PixelRect src{0, 0, texW_, texH_};
     r.drawTexture(texture_, src, shown, world * offset, color_, opacity, BlendMode::Alpha);
 }
 

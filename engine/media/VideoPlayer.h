@@ -5,9 +5,7 @@
 #include <vector>
 
 #include "engine/core/Node.h"
-
-struct SDL_Texture;
-struct SDL_Renderer;
+#include "engine/render/RenderTypes.h"
 
 namespace eng {
 
@@ -85,8 +83,8 @@ private:
     unsigned long framesShown_ = 0;
     std::unique_ptr<Decoder> decoder_;
     std::vector<EventCallback> listeners_;
-    SDL_Texture* texture_ = nullptr;
-    SDL_Renderer* textureOwner_ = nullptr;
+    TextureHandle texture_ = nullptr;
+    RendererHandle textureOwner_ = nullptr;
     bool ownsSink_ = false;
     int texW_ = 0, texH_ = 0;
     bool frameReady_ = false;

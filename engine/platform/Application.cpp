@@ -15,6 +15,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/FrameStats.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/RendererSdl.h"
 #include "engine/render/Texture.h"
 
 namespace eng {
@@ -81,7 +82,7 @@ bool Application::start(ApplicationDelegate* delegate, const AppOptions& options
                                                                 options_.window.width, options_.window.height);
     if (!ok) return false;
     window_ = {};
-    if (SDL_Window* w = Renderer::shared().window()) {
+    if (SDL_Window* w = sdlWindow(Renderer::shared())) {
         SDL_GetWindowSize(w, &window_.width, &window_.height);
         setWindowIcon(w, options_.identity.iconFile);
         if (options_.window.fullScreen) setFullScreen(true);
@@ -166,13 +167,18 @@ std::string Application::getCurrentLanguageCode() const {
     return lang.substr(0, cut);
 }
 
-void Application::handleEvent(const SDL_Event& e) {
+struct Application::Event {
+    SDL_Event sdl;
+};
+
+void Application::handleEvent(const Event& event) {
+    const SDL_Event& e = event.sdl;
     Renderer& r = Renderer::shared();
     auto toDesign = [&](int x, int y) {
         // Window points to output pixels (they differ on high-density screens).
         int ww = 1, wh = 1, ow = 1, oh = 1;
-        SDL_GetWindowSize(r.window(), &ww, &wh);
-        SDL_GetRendererOutputSize(r.sdl(), &ow, &oh);
+        SDL_GetWindowSize(sdlWindow(r), &ww, &wh);
+        SDL_GetRendererOutputSize(sdlRenderer(r), &ow, &oh);
         return r.pixelToDesign(x * static_cast<float>(ow) / ww, y * static_cast<float>(oh) / wh);
     };
     switch (e.type) {
@@ -217,12 +223,12 @@ void Application::handleEvent(const SDL_Event& e) {
 }
 
 void Application::processEvents() {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) handleEvent(e);
+    Event e;
+    while (SDL_PollEvent(&e.sdl)) handleEvent(e);
 }
 
 void Application::setFullScreen(bool on) {
-    SDL_Window* w = Renderer::shared().window();
+    SDL_Window* w = sdlWindow(Renderer::shared());
     if (!w || on == window_.fullScreen) return;
     if (SDL_SetWindowFullscreen(w, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         eng::logWarning("cannot %s full screen: %s", on ? "enter" : "leave", SDL_GetError());
@@ -239,11 +245,11 @@ int Application::runLoop() {
     Uint64 last = SDL_GetPerformanceCounter();
     FrameStats stats;
     while (!Director::shared().isEnded()) {
-        SDL_Event e;
+        Event e;
         bool idle = background_ || !Director::shared().isAnimating();
         if (idle) {
             // Nothing runs in the background: wait for the window to come back.
-            if (SDL_WaitEventTimeout(&e, 100)) handleEvent(e);
+            if (SDL_WaitEventTimeout(&e.sdl, 100)) handleEvent(e);
             last = SDL_GetPerformanceCounter();
             continue;
         }

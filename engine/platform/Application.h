@@ -7,8 +7,6 @@
 #include "engine/core/Types.h"
 #include "engine/input/Touch.h"
 
-union SDL_Event;
-
 namespace eng {
 
 // Target platform codes as the game sees them.
@@ -99,7 +97,8 @@ public:
     void removeIoWait(const std::string& name);
 
 private:
-    void handleEvent(const SDL_Event& e);
+    struct Event;  // one event of the window system
+    void handleEvent(const Event& event);
     ApplicationDelegate* delegate_ = nullptr;
     AppOptions options_;
     WindowState window_;

@@ -1,12 +1,11 @@
 #include "engine/render/ClippingNode.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "engine/render/Renderer.h"
+#include "engine/render/RendererSdl.h"
 
 namespace eng {
 
@@ -31,9 +30,9 @@ void ClippingNode::setStencil(Node* s) {
 
 void ClippingNode::releaseTargets() {
     // Textures die with their renderer; only destroy ours while it is the live one.
-    if (owner_ && owner_ == Renderer::shared().sdl()) {
-        for (SDL_Texture* t : {content_, mask_, result_})
-            if (t) SDL_DestroyTexture(t);
+    if (owner_ && sdlRenderer(owner_) == sdlRenderer(Renderer::shared())) {
+        for (TextureHandle t : {content_, mask_, result_})
+            if (t) SDL_DestroyTexture(sdlTexture(t));
     }
     content_ = mask_ = result_ = nullptr;
     owner_ = nullptr;
@@ -42,19 +41,20 @@ void ClippingNode::releaseTargets() {
 
 void ClippingNode::visit(Renderer& r, const VisitState& parent) {
     if (!visible_) return;
-    if (!stencil_ || !r.sdl()) {
+    SDL_Renderer* sdl = sdlRenderer(r);
+    if (!stencil_ || !sdl) {
         Node::visit(r, parent);
         return;
     }
     int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(r.sdl(), &ow, &oh);
-    if (owner_ != r.sdl() || ow != w_ || oh != h_) {
+    SDL_GetRendererOutputSize(sdl, &ow, &oh);
+    if (sdlRenderer(owner_) != sdl || ow != w_ || oh != h_) {
         releaseTargets();
-        owner_ = r.sdl();
+        owner_ = rendererHandle(sdl);
         w_ = ow;
         h_ = oh;
-        content_ = SDL_CreateTexture(owner_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow, oh);
-        mask_ = SDL_CreateTexture(owner_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow, oh);
+        content_ = textureHandle(SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow, oh));
+        mask_ = textureHandle(SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow, oh));
     }
     if (!content_ || !mask_) {
         Node::visit(r, parent);
@@ -84,20 +84,20 @@ void ClippingNode::visit(Renderer& r, const VisitState& parent) {
 
     std::vector<Uint32> content(static_cast<size_t>(area.w) * area.h), mask(content.size());
     // Inside another clipping node the renderer does not restore its target for us.
-    SDL_Texture* outer = SDL_GetRenderTarget(r.sdl());
+    SDL_Texture* outer = SDL_GetRenderTarget(sdl);
     r.pushTarget(content_);
     sortChildren();
     size_t i = 0;
     for (; i < children_.size() && children_[i]->getLocalZOrder() < 0; ++i) children_[i]->visit(r, mine);
     draw(r, mine.transform, shown);
     for (; i < children_.size(); ++i) children_[i]->visit(r, mine);
-    SDL_RenderReadPixels(r.sdl(), &area, SDL_PIXELFORMAT_ARGB8888, content.data(), area.w * 4);
+    SDL_RenderReadPixels(sdl, &area, SDL_PIXELFORMAT_ARGB8888, content.data(), area.w * 4);
     r.popTarget();
     r.pushTarget(mask_);
     stencil_->visit(r, mine);
-    SDL_RenderReadPixels(r.sdl(), &area, SDL_PIXELFORMAT_ARGB8888, mask.data(), area.w * 4);
+    SDL_RenderReadPixels(sdl, &area, SDL_PIXELFORMAT_ARGB8888, mask.data(), area.w * 4);
     r.popTarget();
-    if (SDL_GetRenderTarget(r.sdl()) != outer) SDL_SetRenderTarget(r.sdl(), outer);
+    if (SDL_GetRenderTarget(sdl) != outer) SDL_SetRenderTarget(sdl, outer);
 
     // Threshold 1 or more: any drawn stencil pixel counts.
     int cut = threshold_ >= 1.f ? 0 : std::clamp(static_cast<int>(threshold_ * 255.f), 0, 254);
@@ -106,15 +106,16 @@ void ClippingNode::visit(Renderer& r, const VisitState& parent) {
         if (inside == inverted_) content[k] = 0;
     }
     if (!result_ || rw_ != area.w || rh_ != area.h) {
-        if (result_) SDL_DestroyTexture(result_);
-        result_ = SDL_CreateTexture(owner_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, area.w, area.h);
+        if (result_) SDL_DestroyTexture(sdlTexture(result_));
+        result_ = textureHandle(
+            SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, area.w, area.h));
         rw_ = area.w;
         rh_ = area.h;
-        if (result_) SDL_SetTextureBlendMode(result_, SDL_BLENDMODE_BLEND);
+        if (result_) SDL_SetTextureBlendMode(sdlTexture(result_), SDL_BLENDMODE_BLEND);
     }
     if (!result_) return;
-    SDL_UpdateTexture(result_, nullptr, content.data(), area.w * 4);
-    SDL_RenderCopy(r.sdl(), result_, nullptr, &area);
+    SDL_UpdateTexture(sdlTexture(result_), nullptr, content.data(), area.w * 4);
+    SDL_RenderCopy(sdl, sdlTexture(result_), nullptr, &area);
 }
 
 }  // namespace eng

@@ -1,8 +1,6 @@
 #pragma once
 #include "engine/core/Node.h"
-
-struct SDL_Renderer;
-struct SDL_Texture;
+#include "engine/render/RenderTypes.h"
 
 namespace eng {
 
@@ -33,10 +31,10 @@ private:
     RefPtr<Node> stencil_;
     float threshold_ = 1.f;
     bool inverted_ = false;
-    SDL_Texture* content_ = nullptr;
-    SDL_Texture* mask_ = nullptr;
-    SDL_Texture* result_ = nullptr;
-    SDL_Renderer* owner_ = nullptr;
+    TextureHandle content_ = nullptr;
+    TextureHandle mask_ = nullptr;
+    TextureHandle result_ = nullptr;
+    RendererHandle owner_ = nullptr;
     int w_ = 0, h_ = 0, rw_ = 0, rh_ = 0;
 };
 

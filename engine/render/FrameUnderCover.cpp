@@ -8,18 +8,12 @@ namespace eng {
 
 namespace {
 
-bool sameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
-bool sameRect(const SDL_FRect& a, const SDL_FRect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
-bool sameColor(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
-
 bool sameDraw(const Renderer::Command& a, const Renderer::Command& b) {
-    if (a.kind != b.kind || a.texture != b.texture || a.blend != b.blend || !sameColor(a.color, b.color)) return false;
-    if (a.kind != Renderer::Command::Geometry) return sameRect(a.src, b.src) && sameRect(a.dst, b.dst);
+    if (a.kind != b.kind || a.texture != b.texture || a.blend != b.blend || a.color != b.color) return false;
+    if (a.kind != Renderer::Command::Geometry) return a.src == b.src && a.dst == b.dst;
     for (int i = 0; i < 4; ++i) {
-        const SDL_Vertex &u = a.vertices[i], &v = b.vertices[i];
-        if (u.position.x != v.position.x || u.position.y != v.position.y || u.tex_coord.x != v.tex_coord.x ||
-            u.tex_coord.y != v.tex_coord.y || !sameColor(u.color, v.color))
-            return false;
+        const Vertex &u = a.vertices[i], &v = b.vertices[i];
+        if (u.position != v.position || u.texCoord != v.texCoord || u.color != v.color) return false;
     }
     return true;
 }

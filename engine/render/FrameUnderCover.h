@@ -1,4 +1,5 @@
 #pragma once
+// Engine-internal: works on the headless frame's SDL surface.
 #include <SDL.h>
 
 #include <cstdint>

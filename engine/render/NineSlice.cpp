@@ -82,7 +82,7 @@ void NineSlice::draw(Renderer& r, const Affine& world, uint8_t opacity) {
             float ox = dx[col], oy = H - dyTop[row + 1];
             piece.tx += world.a * ox + world.c * oy;
             piece.ty += world.b * ox + world.d * oy;
-            SDL_Rect src{static_cast<int>(sx[col]), static_cast<int>(sy[row]), srcW, srcH};
+            PixelRect src{static_cast<int>(sx[col]), static_cast<int>(sy[row]), srcW, srcH};
             r.drawTexture(*texture_, src, {w, h}, piece, color_, opacity);
         }
 }

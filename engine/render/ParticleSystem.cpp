@@ -289,7 +289,7 @@ void ParticleSystem::update(float dt) {
 void ParticleSystem::draw(Renderer& r, const Affine& world, uint8_t opacity) {
     if (!texture_ || particles_.empty()) return;
     const float tw = static_cast<float>(texture_->width()), th = static_cast<float>(texture_->height());
-    const SDL_Rect src{0, 0, texture_->width(), texture_->height()};
+    const PixelRect src{0, 0, texture_->width(), texture_->height()};
     for (const Particle& p : particles_) {
         if (p.size <= 0 || p.color.a <= 0) continue;
         float k = p.size / std::max(tw, th);

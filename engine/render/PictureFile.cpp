@@ -32,7 +32,7 @@ PictureTrim readPictureTrim(const unsigned char* bytes, size_t size) {
         if (std::memcmp(kind, "tEXt", 4) == 0 && len > 5 && std::memcmp(bytes + pos + 8, "Trim\0", 5) == 0) {
             std::istringstream in(std::string(reinterpret_cast<const char*>(bytes + pos + 13), len - 5));
             PictureTrim t;
-            SDL_Rect& r = t.stored;
+            PixelRect& r = t.stored;
             if (!(in >> t.logicalW >> t.logicalH >> r.x >> r.y >> r.w >> r.h)) return none;
             const bool fits = r.w == static_cast<int>(storedW) && r.h == static_cast<int>(storedH) && r.x >= 0 &&
                               r.y >= 0 && r.x + r.w <= t.logicalW && r.y + r.h <= t.logicalH;
@@ -71,7 +71,8 @@ SDL_Surface* loadUncutPicture(const std::string& path) {
     if (out) {
         SDL_FillRect(out, nullptr, 0);
         SDL_SetSurfaceBlendMode(d.surface, SDL_BLENDMODE_NONE);
-        SDL_Rect at = d.trim.trimmed() ? d.trim.stored : SDL_Rect{0, 0, w, h};
+        SDL_Rect at = d.trim.trimmed() ? SDL_Rect{d.trim.stored.x, d.trim.stored.y, d.trim.stored.w, d.trim.stored.h}
+                                        : SDL_Rect{0, 0, w, h};
         SDL_BlitSurface(d.surface, nullptr, out, &at);
     }
     SDL_FreeSurface(d.surface);

@@ -1,17 +1,12 @@
 #pragma once
+// Engine-internal: picture files decoded into SDL surfaces.
 #include <SDL.h>
 
 #include <string>
 
-namespace eng {
+#include "engine/render/RenderTypes.h"
 
-// Where the stored pixels of a picture sit in its logical (uncut) picture. The asset
-// pipeline cuts transparent margins away and records this in a PNG text chunk "Trim".
-struct PictureTrim {
-    int logicalW = 0, logicalH = 0;
-    SDL_Rect stored{0, 0, 0, 0};  // origin top left, in logical pixels
-    bool trimmed() const { return logicalW > 0; }
-};
+namespace eng {
 
 // A decoded picture file: a surface the caller owns, and its trim.
 struct DecodedPicture {

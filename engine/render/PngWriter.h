@@ -1,4 +1,5 @@
 #pragma once
+// Engine-internal: writes SDL surfaces.
 #include <SDL.h>
 
 #include <string>

@@ -4,23 +4,33 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/render/CoverBlend.h"
+#include "engine/render/Covers.h"
 #include "engine/render/FrameUnderCover.h"
 #include "engine/render/PipelineWarmUp.h"
 #include "engine/render/PngWriter.h"
+#include "engine/render/RendererSdl.h"
+#include "engine/render/ScaledStrips.h"
 #include "engine/render/Texture.h"
 
 namespace eng {
 
-Renderer::Renderer() : underCover_(std::make_unique<FrameUnderCover>()) {}
+Renderer::Renderer()
+    : underCover_(std::make_unique<FrameUnderCover>()),
+      strips_(std::make_unique<ScaledStrips>()),
+      backend_(std::make_unique<Backend>()) {}
 Renderer::~Renderer() = default;
 
 Renderer& Renderer::shared() {
     static Renderer* r = new Renderer();
     return *r;
 }
+
+bool Renderer::isReady() const { return backend_->renderer != nullptr; }
+bool Renderer::isHeadless() const { return backend_->surface != nullptr; }
 
 bool Renderer::initWindow(const std::string& title, int frameW, int frameH, float windowScale, int width,
                           int height) {
@@ -36,39 +46,44 @@ bool Renderer::initWindow(const std::string& title, int frameW, int frameH, floa
         w = width;
         h = height;
     }
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+    Backend& b = *backend_;
+    b.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
-    if (!window_) {
+    if (!b.window) {
         eng::logError("cannot open a window: %s\n", SDL_GetError());
         return false;
     }
-    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!sdl_) {
+    b.renderer = SDL_CreateRenderer(b.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!b.renderer) b.renderer = SDL_CreateRenderer(b.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!b.renderer) {
         eng::logError("cannot create a renderer: %s\n", SDL_GetError());
         return false;
     }
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(b.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    warmUpPipelines(sdl_, viewport());
+    warmUpPipelines(b.renderer, toSdl(viewport()));
     return true;
 }
 
 bool Renderer::initHeadless(int frameW, int frameH) {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, frameW, frameH, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface_) return false;
-    sdl_ = SDL_CreateSoftwareRenderer(surface_);
+    Backend& b = *backend_;
+    b.surface = SDL_CreateRGBSurfaceWithFormat(0, frameW, frameH, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!b.surface) return false;
+    b.renderer = SDL_CreateSoftwareRenderer(b.surface);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    return sdl_ != nullptr;
+    software_ = true;
+    return b.renderer != nullptr;
 }
 
 void Renderer::shutdown() {
     underCover_->drop();
-    if (sdl_) SDL_DestroyRenderer(sdl_);
-    if (surface_) SDL_FreeSurface(surface_);
-    if (window_) SDL_DestroyWindow(window_);
-    sdl_ = nullptr;
-    surface_ = nullptr;
-    window_ = nullptr;
+    strips_->clear();
+    Backend& b = *backend_;
+    if (b.renderer) SDL_DestroyRenderer(b.renderer);
+    if (b.surface) SDL_FreeSurface(b.surface);
+    if (b.window) SDL_DestroyWindow(b.window);
+    b = Backend{};
 }
 
 void Renderer::setDesignSize(Size design) { design_ = design; }
@@ -80,14 +95,14 @@ static void outputSize(SDL_Renderer* r, int& w, int& h) {
 
 float Renderer::scale() const {
     int w, h;
-    outputSize(sdl_, w, h);
+    outputSize(backend_->renderer, w, h);
     if (design_.width <= 0 || design_.height <= 0) return 1.f;
     return std::min(w / design_.width, h / design_.height);
 }
 
-SDL_Rect Renderer::viewport() const {
+PixelRect Renderer::viewport() const {
     int w, h;
-    outputSize(sdl_, w, h);
+    outputSize(backend_->renderer, w, h);
     float s = scale();
     int vw = static_cast<int>(std::lround(design_.width * s));
     int vh = static_cast<int>(std::lround(design_.height * s));
@@ -95,13 +110,13 @@ SDL_Rect Renderer::viewport() const {
 }
 
 Vec2 Renderer::pixelToDesign(float px, float py) const {
-    SDL_Rect v = viewport();
+    PixelRect v = viewport();
     float s = scale();
     return {(px - v.x) / s, design_.height - (py - v.y) / s};
 }
 
 Vec2 Renderer::designToPixel(Vec2 p) const {
-    SDL_Rect v = viewport();
+    PixelRect v = viewport();
     float s = scale();
     return {v.x + p.x * s, v.y + (design_.height - p.y) * s};
 }
@@ -109,7 +124,7 @@ Vec2 Renderer::designToPixel(Vec2 p) const {
 void Renderer::beginFrame() {
     pending_.clear();
     frameOpen_ = true;
-    drawn_ = skipped_ = reused_ = 0;
+    drawn_ = skipped_ = reused_ = cut_ = 0;
     // Cleared when the frame's draws are made: a frame taken whole from the one kept
     // under a cover needs no clearing.
     clearPending_ = true;
@@ -118,60 +133,54 @@ void Renderer::beginFrame() {
 void Renderer::clearIfPending() {
     if (!clearPending_) return;
     clearPending_ = false;
-    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-    SDL_RenderSetClipRect(sdl_, nullptr);
-    SDL_RenderClear(sdl_);
-    SDL_Rect v = viewport();
-    SDL_RenderSetClipRect(sdl_, &v);
+    SDL_Renderer* sdl = backend_->renderer;
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderSetClipRect(sdl, nullptr);
+    SDL_RenderClear(sdl);
+    const SDL_Rect v = toSdl(viewport());
+    SDL_RenderSetClipRect(sdl, &v);
 }
 
 void Renderer::endFrame() {
     flush();
+    strips_->endFrame();
     frameOpen_ = false;
-    if (window_) SDL_RenderPresent(sdl_);
-}
-
-static SDL_BlendMode toSdl(BlendMode b) {
-    switch (b) {
-        case BlendMode::Additive: return SDL_BLENDMODE_ADD;
-        case BlendMode::None: return SDL_BLENDMODE_NONE;
-        default: return SDL_BLENDMODE_BLEND;
-    }
+    if (backend_->window) SDL_RenderPresent(backend_->renderer);
 }
 
 // Whole pixels, rounding halves up everywhere: a quad moved by whole pixels lands on the
 // same pixels moved (std::round would round -0.5 and 0.5 away from each other).
 static float toPixel(float v) { return std::floor(v + 0.5f); }
 
-void Renderer::drawTexture(const Texture& tex, const SDL_Rect& src, Size size, const Affine& world, Color3B color,
+void Renderer::drawTexture(const Texture& tex, const PixelRect& src, Size size, const Affine& world, Color3B color,
                            uint8_t opacity, BlendMode blend) {
     if (!tex.isTrimmed()) {
-        drawTexture(tex.sdl(), src, size, world, color, opacity, blend);
+        drawTexture(tex.handle(), src, size, world, color, opacity, blend);
         return;
     }
     if (src.w <= 0 || src.h <= 0) return;
-    const SDL_Rect& stored = tex.storedRect();
+    const SDL_Rect asked = toSdl(src), stored = toSdl(tex.storedRect());
     SDL_Rect shown;
-    if (!SDL_IntersectRect(&src, &stored, &shown)) return;
+    if (!SDL_IntersectRect(&asked, &stored, &shown)) return;
     // Logical pixels to local units of the quad (y up from the quad's lower edge).
     const float sx = size.width / src.w, sy = size.height / src.h;
     Affine offset;
     offset.tx = (shown.x - src.x) * sx;
     offset.ty = (src.y + src.h - shown.y - shown.h) * sy;
-    const SDL_Rect inTexture{shown.x - stored.x, shown.y - stored.y, shown.w, shown.h};
-    drawTexture(tex.sdl(), inTexture, {shown.w * sx, shown.h * sy}, world * offset, color, opacity, blend);
+    const PixelRect inTexture{shown.x - stored.x, shown.y - stored.y, shown.w, shown.h};
+    drawTexture(tex.handle(), inTexture, {shown.w * sx, shown.h * sy}, world * offset, color, opacity, blend);
 }
 
 // The blend a draw really needs: a picture without an alpha channel drawn fully opaque
 // is a plain copy, which the software renderer does several times faster.
-static SDL_BlendMode effectiveBlend(SDL_Texture* tex, BlendMode blend, uint8_t opacity) {
-    if (blend != BlendMode::Alpha || opacity != 255) return toSdl(blend);
+static BlendMode effectiveBlend(TextureHandle tex, BlendMode blend, uint8_t opacity) {
+    if (blend != BlendMode::Alpha || opacity != 255) return blend;
     Uint32 format = 0;
-    SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr);
-    return SDL_ISPIXELFORMAT_ALPHA(format) ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+    SDL_QueryTexture(sdlTexture(tex), &format, nullptr, nullptr, nullptr);
+    return SDL_ISPIXELFORMAT_ALPHA(format) ? BlendMode::Alpha : BlendMode::None;
 }
 
-void Renderer::drawTexture(SDL_Texture* tex, const SDL_Rect& src, Size size, const Affine& world, Color3B color,
+void Renderer::drawTexture(TextureHandle tex, const PixelRect& src, Size size, const Affine& world, Color3B color,
                            uint8_t opacity, BlendMode blend) {
     if (!tex || opacity == 0 || size.width <= 0 || size.height <= 0) return;
     Command c;
@@ -192,12 +201,12 @@ void Renderer::drawTexture(SDL_Texture* tex, const SDL_Rect& src, Size size, con
     }
     // General case (rotation, mirroring): two triangles.
     int tw, th;
-    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    SDL_QueryTexture(sdlTexture(tex), nullptr, nullptr, &tw, &th);
     float u0 = static_cast<float>(src.x) / tw, u1 = static_cast<float>(src.x + src.w) / tw;
     float v0 = static_cast<float>(src.y) / th, v1 = static_cast<float>(src.y + src.h) / th;
     auto vert = [&](float x, float y, float u, float v) {
         Vec2 p = designToPixel(world.apply({x, y}));
-        return SDL_Vertex{{p.x, p.y}, c.color, {u, v}};
+        return Vertex{p, c.color, {u, v}};
     };
     c.kind = Command::Geometry;
     c.vertices[0] = vert(0, size.height, u0, v0);
@@ -211,7 +220,7 @@ void Renderer::fillQuad(const Affine& world, Size size, Color4B color) {
     if (color.a == 0 || size.width <= 0 || size.height <= 0) return;
     Command c;
     c.color = {color.r, color.g, color.b, color.a};
-    c.blend = SDL_BLENDMODE_BLEND;
+    c.blend = BlendMode::Alpha;
     if (world.axisAligned() && world.a > 0 && world.d > 0) {
         Vec2 p0 = designToPixel(world.apply({0, size.height}));
         Vec2 p1 = designToPixel(world.apply({size.width, 0}));
@@ -223,7 +232,7 @@ void Renderer::fillQuad(const Affine& world, Size size, Color4B color) {
     }
     auto vert = [&](float x, float y) {
         Vec2 p = designToPixel(world.apply({x, y}));
-        return SDL_Vertex{{p.x, p.y}, c.color, {0, 0}};
+        return Vertex{p, c.color, {0, 0}};
     };
     c.kind = Command::Geometry;
     c.vertices[0] = vert(0, size.height);
@@ -235,10 +244,53 @@ void Renderer::fillQuad(const Affine& world, Size size, Color4B color) {
 
 bool Renderer::coversViewport(const Command& c) const {
     if (c.kind == Command::Geometry) return false;
-    const bool opaque = c.kind == Command::Fill ? c.color.a == 255 : c.blend == SDL_BLENDMODE_NONE;
+    const bool opaque = c.kind == Command::Fill ? c.color.a == 255 : c.blend == BlendMode::None;
     if (!opaque) return false;
-    const SDL_Rect v = viewport();
+    const PixelRect v = viewport();
     return c.dst.x <= v.x && c.dst.y <= v.y && c.dst.x + c.dst.w >= v.x + v.w && c.dst.y + c.dst.h >= v.y + v.h;
+}
+
+// The pixels a draw can touch, as SDL's software renderer rounds them (it truncates).
+static PixelBox truncated(const PixelRectF& r) {
+    const int x = static_cast<int>(r.x), y = static_cast<int>(r.y);
+    return {x, y, x + static_cast<int>(r.w), y + static_cast<int>(r.h)};
+}
+
+static PixelBox intersect(const PixelBox& a, const PixelRect& v) {
+    return {std::max(a.x0, v.x), std::max(a.y0, v.y), std::min(a.x1, v.x + v.w), std::min(a.y1, v.y + v.h)};
+}
+
+PixelBox Renderer::screenArea(const Command& c) const {
+    const PixelRect v = viewport();
+    switch (c.kind) {
+        case Command::Copy: {
+            PixelRect src;
+            PixelRectF dst;
+            return clipToViewport(c, src, dst) ? truncated(dst) : PixelBox{};
+        }
+        case Command::Fill: return intersect(truncated(c.dst), v);
+        case Command::Geometry: break;
+    }
+    // Triangles: their bounds with a pixel to spare for the rasteriser's rounding.
+    float x0 = c.vertices[0].position.x, x1 = x0, y0 = c.vertices[0].position.y, y1 = y0;
+    for (const Vertex& p : c.vertices) {
+        x0 = std::min(x0, p.position.x), x1 = std::max(x1, p.position.x);
+        y0 = std::min(y0, p.position.y), y1 = std::max(y1, p.position.y);
+    }
+    const PixelBox bounds{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+                          static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1};
+    return intersect(bounds, v);
+}
+
+// Where a draw leaves nothing of what lay beneath it.
+bool Renderer::opaqueArea(const Command& c, PixelBox& area) const {
+    const bool opaque = c.kind == Command::Copy   ? c.blend == BlendMode::None
+                        : c.kind == Command::Fill ? c.blend == BlendMode::None ||
+                                                        (c.blend == BlendMode::Alpha && c.color.a == 255)
+                                                  : false;
+    if (!opaque) return false;
+    area = screenArea(c);
+    return !area.empty();
 }
 
 void Renderer::submit(const Command& c) {
@@ -252,11 +304,11 @@ void Renderer::submit(const Command& c) {
 // renderer would otherwise scale a picture reaching past the screen's edge in full into
 // a temporary surface first (a main view is 20 % taller than the screen), which costs
 // about twice the time and a frame-sized allocation. False when nothing is visible.
-bool Renderer::clipToViewport(const Command& c, SDL_Rect& src, SDL_FRect& dst) const {
+bool Renderer::clipToViewport(const Command& c, PixelRect& src, PixelRectF& dst) const {
     src = c.src;
     dst = c.dst;
     if (targetDepth_ > 0 || dst.w <= 0 || dst.h <= 0) return dst.w > 0 && dst.h > 0;
-    const SDL_Rect v = viewport();
+    const PixelRect v = viewport();
     double dx0 = dst.x, dy0 = dst.y, dx1 = dst.x + dst.w, dy1 = dst.y + dst.h;
     double sx0 = src.x, sy0 = src.y, sx1 = src.x + src.w, sy1 = src.y + src.h;
     if (dx0 >= v.x && dy0 >= v.y && dx1 <= v.x + v.w && dy1 <= v.y + v.h) return true;
@@ -277,15 +329,16 @@ bool Renderer::clipToViewport(const Command& c, SDL_Rect& src, SDL_FRect& dst) c
 // about 3.5 ms for a full 1080 x 1920 frame, and a room move's fade draws one every
 // frame for half a second.
 bool Renderer::fillOwnSurface(const Command& c) {
-    if (!surface_ || targetDepth_ > 0 || surface_->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
-    const SDL_Rect v = viewport();
+    SDL_Surface* frame = backend_->surface;
+    if (!frame || targetDepth_ > 0 || frame->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    const PixelRect v = viewport();
     const int x0 = std::max(v.x, static_cast<int>(c.dst.x)), y0 = std::max(v.y, static_cast<int>(c.dst.y));
     const int x1 = std::min(v.x + v.w, static_cast<int>(c.dst.x + c.dst.w));
     const int y1 = std::min(v.y + v.h, static_cast<int>(c.dst.y + c.dst.h));
     if (x1 <= x0 || y1 <= y0) return true;
-    SDL_RenderFlush(sdl_);  // earlier draws must be in the pixels first
+    SDL_RenderFlush(backend_->renderer);  // earlier draws must be in the pixels first
     for (int y = y0; y < y1; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(surface_->pixels) + y * surface_->pitch);
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(frame->pixels) + y * frame->pitch);
         blendCoverRow(row + x0, row + x0, x1 - x0, c.color.r, c.color.g, c.color.b, c.color.a);
     }
     return true;
@@ -293,36 +346,117 @@ bool Renderer::fillOwnSurface(const Command& c) {
 
 void Renderer::execute(const Command& c) {
     static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    SDL_Renderer* sdl = backend_->renderer;
+    SDL_Texture* texture = sdlTexture(c.texture);
     switch (c.kind) {
         case Command::Copy: {
-            SDL_SetTextureBlendMode(c.texture, c.blend);
-            SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
-            SDL_SetTextureAlphaMod(c.texture, c.color.a);
-            SDL_Rect src;
-            SDL_FRect dst;
-            if (clipToViewport(c, src, dst)) SDL_RenderCopyF(sdl_, c.texture, &src, &dst);
+            SDL_SetTextureBlendMode(texture, toSdl(c.blend));
+            SDL_SetTextureColorMod(texture, c.color.r, c.color.g, c.color.b);
+            SDL_SetTextureAlphaMod(texture, c.color.a);
+            PixelRect src;
+            PixelRectF dst;
+            if (clipToViewport(c, src, dst)) {
+                const SDL_Rect s = toSdl(src);
+                const SDL_FRect d = toSdl(dst);
+                SDL_RenderCopyF(sdl, texture, &s, &d);
+            }
             break;
         }
-        case Command::Fill:
-            if (c.blend == SDL_BLENDMODE_BLEND && c.color.a < 255 && fillOwnSurface(c)) break;
-            SDL_SetRenderDrawBlendMode(sdl_, c.blend);
-            SDL_SetRenderDrawColor(sdl_, c.color.r, c.color.g, c.color.b, c.color.a);
-            SDL_RenderFillRectF(sdl_, &c.dst);
+        case Command::Fill: {
+            if (c.blend == BlendMode::Alpha && c.color.a < 255 && fillOwnSurface(c)) break;
+            SDL_SetRenderDrawBlendMode(sdl, toSdl(c.blend));
+            SDL_SetRenderDrawColor(sdl, c.color.r, c.color.g, c.color.b, c.color.a);
+            const SDL_FRect d = toSdl(c.dst);
+            SDL_RenderFillRectF(sdl, &d);
             break;
-        case Command::Geometry:
-            if (c.texture) {
-                SDL_SetTextureBlendMode(c.texture, c.blend);
-                SDL_SetTextureColorMod(c.texture, 255, 255, 255);
-                SDL_SetTextureAlphaMod(c.texture, 255);
+        }
+        case Command::Geometry: {
+            if (texture) {
+                SDL_SetTextureBlendMode(texture, toSdl(c.blend));
+                SDL_SetTextureColorMod(texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(texture, 255);
             }
-            SDL_RenderGeometry(sdl_, c.texture, c.vertices, 4, kQuad, 6);
+            const SDL_Vertex v[4] = {toSdl(c.vertices[0]), toSdl(c.vertices[1]), toSdl(c.vertices[2]),
+                                     toSdl(c.vertices[3])};
+            SDL_RenderGeometry(sdl, texture, v, 4, kQuad, 6);
             break;
+        }
     }
 }
 
+// The draws that put pending_[i] on the screen as planned: none when it is hidden, its
+// visible rows when it lies partly under a later opaque draw and they can be cut without
+// changing a pixel, else the draw itself. True when the rows come from a kept strip.
+bool Renderer::partsOf(size_t i, std::vector<Command>& out) {
+    const Command& c = pending_[i];
+    const Visible& rows = plan_[i];
+    if (rows.kind == Visible::Hidden) return false;
+    if (rows.kind == Visible::Whole || c.kind == Command::Geometry) {
+        out.push_back(c);
+        return false;
+    }
+    auto band = [&rows](int k) {
+        const PixelBox& b = rows.band[k];
+        return PixelRectF{static_cast<float>(b.x0), static_cast<float>(b.y0), static_cast<float>(b.x1 - b.x0),
+                          static_cast<float>(b.height())};
+    };
+    if (c.kind == Command::Fill) {
+        for (int k = 0; k < rows.count; ++k) {
+            out.push_back(c);
+            out.back().dst = band(k);
+        }
+        return false;
+    }
+    Command whole = c;
+    if (!clipToViewport(c, whole.src, whole.dst)) return false;
+    const PixelBox area = truncated(whole.dst);
+    const int w = area.x1 - area.x0;
+    if (whole.src.w == w && whole.src.h == area.height()) {  // unscaled: rows cut as they are
+        for (int k = 0; k < rows.count; ++k) {
+            out.push_back(whole);
+            out.back().src.y += rows.band[k].y0 - area.y0;
+            out.back().src.h = rows.band[k].height();
+            out.back().dst = band(k);
+        }
+        return false;
+    }
+    // A strip costs memory and one whole scaling: only for large copies mostly hidden.
+    int shown = 0;
+    std::vector<ScaledStrips::Rows> wanted;
+    for (int k = 0; k < rows.count; ++k) {
+        shown += rows.band[k].height();
+        wanted.push_back({rows.band[k].y0 - area.y0, rows.band[k].y1 - area.y0});
+    }
+    const PixelRect v = viewport();
+    const long long pixels = static_cast<long long>(w) * area.height();
+    TextureHandle strip = nullptr;
+    if (software_ && shown * 2 <= area.height() && pixels * 8 >= static_cast<long long>(v.w) * v.h)
+        strip = strips_->strip(rendererHandle(backend_->renderer), {whole.texture, whole.src, w, area.height()},
+                               wanted);
+    if (!strip) {
+        out.push_back(c);
+        return false;
+    }
+    int y = 0;
+    for (int k = 0; k < rows.count; ++k) {
+        out.push_back(whole);
+        out.back().texture = strip;
+        out.back().src = {0, y, w, rows.band[k].height()};
+        out.back().dst = band(k);
+        y += rows.band[k].height();
+    }
+    return true;
+}
+
+void Renderer::drawPlanned(size_t i) {
+    parts_.clear();
+    if (partsOf(i, parts_)) ++cut_;
+    for (const Command& part : parts_) execute(part);
+}
+
 bool Renderer::isTranslucentCover(const Command& c) const {
-    if (c.kind != Command::Fill || c.blend != SDL_BLENDMODE_BLEND || c.color.a == 0 || c.color.a == 255) return false;
-    const SDL_Rect v = viewport();
+    if (c.kind != Command::Fill || c.blend != BlendMode::Alpha || c.color.a == 0 || c.color.a == 255) return false;
+    const PixelRect v = viewport();
     return c.dst.x <= v.x && c.dst.y <= v.y && c.dst.x + c.dst.w >= v.x + v.w && c.dst.y + c.dst.h >= v.y + v.h;
 }
 
@@ -333,7 +467,8 @@ bool Renderer::isTranslucentCover(const Command& c) const {
 size_t Renderer::drawUnderCover(size_t first) {
     size_t cover = pending_.size();
     if (!frameOpen_) return first;  // a screenshot's flush: the kept frame stays
-    if (surface_ && surface_->format->format == SDL_PIXELFORMAT_ARGB8888)
+    SDL_Surface* frame = backend_->surface;
+    if (frame && frame->format->format == SDL_PIXELFORMAT_ARGB8888)
         for (size_t i = pending_.size(); i-- > first;)
             if (isTranslucentCover(pending_[i])) {
                 cover = i;
@@ -346,18 +481,17 @@ size_t Renderer::drawUnderCover(size_t first) {
     }
     const Command* under = pending_.data() + first;
     const size_t count = cover - first;
-    if (clearPending_ && underCover_->holds(under, count, texturesEpoch_, surface_)) {
+    if (clearPending_ && underCover_->holds(under, count, texturesEpoch_, frame)) {
         clearPending_ = false;
-        SDL_RenderFlush(sdl_);
-        const SDL_Rect v = viewport();
-        underCover_->blendInto(surface_, v, pending_[cover].color);
+        SDL_RenderFlush(backend_->renderer);
+        underCover_->blendInto(frame, toSdl(viewport()), toSdl(pending_[cover].color));
         reused_ += count;
         return cover + 1;
     }
     clearIfPending();
-    for (size_t i = first; i < cover; ++i) execute(pending_[i]);
-    SDL_RenderFlush(sdl_);
-    underCover_->keep(surface_, under, count, texturesEpoch_);
+    for (size_t i = first; i < cover; ++i) drawPlanned(i);
+    SDL_RenderFlush(backend_->renderer);
+    underCover_->keep(frame, under, count, texturesEpoch_);
     execute(pending_[cover]);
     return cover + 1;
 }
@@ -369,53 +503,91 @@ void Renderer::flush() {
             first = i;
             break;
         }
-    skipped_ += first;
-    drawn_ += pending_.size() - first;
-    for (size_t i = drawUnderCover(first); i < pending_.size(); ++i) execute(pending_[i]);
+    // From the last draw back: what the opaque draws above each one leave visible of it.
+    std::vector<PixelBox> covers;
+    plan_.assign(pending_.size(), Visible{Visible::Hidden});
+    for (size_t i = pending_.size(); i-- > first;) {
+        plan_[i] = visibleUnder(screenArea(pending_[i]), covers);
+        PixelBox cover;
+        if (plan_[i].kind != Visible::Hidden && opaqueArea(pending_[i], cover)) covers.push_back(cover);
+    }
+    const size_t hidden =
+        std::count_if(plan_.begin(), plan_.end(), [](const Visible& v) { return v.kind == Visible::Hidden; });
+    skipped_ += hidden;
+    drawn_ += pending_.size() - hidden;
+    for (size_t i = drawUnderCover(first); i < pending_.size(); ++i) drawPlanned(i);
     if (drawLog_)
         for (size_t i = first; i < pending_.size(); ++i) {
-            Command seen = pending_[i];
-            if (seen.kind == Command::Copy && !clipToViewport(pending_[i], seen.src, seen.dst)) continue;
-            drawLog_->push_back(seen);
+            parts_.clear();
+            partsOf(i, parts_);
+            for (const Command& part : parts_) {
+                Command seen = part;
+                if (seen.kind == Command::Copy && !clipToViewport(part, seen.src, seen.dst)) continue;
+                drawLog_->push_back(seen);
+            }
         }
     pending_.clear();
 }
 
-void Renderer::pushTarget(SDL_Texture* target) {
+void Renderer::forgetTexture(TextureHandle texture) {
+    strips_->forget(texture);
+    textureChanged();
+}
+
+size_t Renderer::stripBytes() const { return strips_->bytes(); }
+
+void Renderer::pushTarget(TextureHandle target) {
+    Backend& b = *backend_;
     if (targetDepth_ == 0) flush();
     textureChanged();
-    if (targetDepth_++ == 0) previousTarget_ = SDL_GetRenderTarget(sdl_);
-    SDL_SetRenderTarget(sdl_, target);
-    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
-    SDL_RenderSetClipRect(sdl_, nullptr);
-    SDL_RenderClear(sdl_);
+    if (targetDepth_++ == 0) b.previousTarget = SDL_GetRenderTarget(b.renderer);
+    SDL_SetRenderTarget(b.renderer, sdlTexture(target));
+    SDL_SetRenderDrawColor(b.renderer, 0, 0, 0, 0);
+    SDL_RenderSetClipRect(b.renderer, nullptr);
+    SDL_RenderClear(b.renderer);
 }
 
 void Renderer::popTarget() {
+    Backend& b = *backend_;
     if (targetDepth_ == 0) return;
-    if (--targetDepth_ == 0) SDL_SetRenderTarget(sdl_, previousTarget_);
-    SDL_Rect v = viewport();
-    SDL_RenderSetClipRect(sdl_, &v);
+    if (--targetDepth_ == 0) SDL_SetRenderTarget(b.renderer, b.previousTarget);
+    const SDL_Rect v = toSdl(viewport());
+    SDL_RenderSetClipRect(b.renderer, &v);
 }
 
-SDL_Surface* Renderer::readPixels() {
+PixelFrame Renderer::readPixels() {
     flush();
+    PixelFrame frame;
+    if (!backend_->renderer) return frame;
     int w, h;
-    outputSize(sdl_, w, h);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) return nullptr;
-    if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) != 0) {
-        SDL_FreeSurface(s);
-        return nullptr;
+    outputSize(backend_->renderer, w, h);
+    frame.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    if (SDL_RenderReadPixels(backend_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, frame.pixels.data(), w * 4) != 0) {
+        frame.pixels.clear();
+        return frame;
     }
+    frame.width = w;
+    frame.height = h;
+    return frame;
+}
+
+SDL_Surface* surfaceFromFrame(const PixelFrame& frame) {
+    if (frame.empty()) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, frame.width, frame.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    const size_t rowBytes = static_cast<size_t>(frame.width) * 4;
+    for (int y = 0; y < frame.height; ++y)
+        std::memcpy(static_cast<unsigned char*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
+                    &frame.pixels[static_cast<size_t>(y) * frame.width], rowBytes);
     return s;
 }
 
 bool Renderer::savePNG(const std::string& path) {
     flush();
+    Backend& b = *backend_;
     // Headless, the frame is our own surface: written from where it is, no copy.
-    if (surface_ && targetDepth_ == 0 && SDL_RenderFlush(sdl_) == 0) return writeFramePng(surface_, path);
-    SDL_Surface* s = readPixels();
+    if (b.surface && targetDepth_ == 0 && SDL_RenderFlush(b.renderer) == 0) return writeFramePng(b.surface, path);
+    SDL_Surface* s = surfaceFromFrame(readPixels());
     if (!s) return false;
     bool ok = writeFramePng(s, path);
     SDL_FreeSurface(s);

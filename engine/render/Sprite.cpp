@@ -52,7 +52,7 @@ void Sprite::setTextureRect(const Rect& r) {
 
 void Sprite::draw(Renderer& r, const Affine& world, uint8_t opacity) {
     if (!texture_) return;
-    SDL_Rect src{static_cast<int>(rect_.origin.x), static_cast<int>(rect_.origin.y),
+    PixelRect src{static_cast<int>(rect_.origin.x), static_cast<int>(rect_.origin.y),
                  static_cast<int>(rect_.size.width), static_cast<int>(rect_.size.height)};
     Affine w = world;
     if (flipX_ || flipY_) {

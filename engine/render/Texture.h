@@ -1,6 +1,4 @@
 #pragma once
-#include <SDL.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,27 +8,28 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/Types.h"
-#include "engine/render/PictureFile.h"
+#include "engine/render/RenderTypes.h"
 
 namespace eng {
 
 class DecodeQueue;
+struct DecodedPicture;
 
 // A picture on the renderer. Its size is the logical one: a picture stored without its
 // transparent margins still measures, places and hit-tests as the uncut picture; only
 // storedRect() tells where its pixels are.
 class Texture : public Ref {
 public:
-    // Takes ownership of the SDL texture.
-    static Texture* create(SDL_Texture* tex);
-    static Texture* createFromSurface(SDL_Surface* surface, const PictureTrim& trim = {});
+    // Takes ownership of the backend texture. `opaque`: its pixels have no alpha channel.
+    // A trim that fits the texture's size gives it the logical size of the uncut picture.
+    static Texture* create(TextureHandle tex, bool opaque = false, const PictureTrim& trim = {});
     ~Texture() override;
-    SDL_Texture* sdl() const { return tex_; }
+    TextureHandle handle() const { return tex_; }
     int width() const { return w_; }
     int height() const { return h_; }
     Size size() const { return {static_cast<float>(w_), static_cast<float>(h_)}; }
     // The stored pixels as a rectangle of the logical picture (origin top left).
-    const SDL_Rect& storedRect() const { return stored_; }
+    const PixelRect& storedRect() const { return stored_; }
     bool isTrimmed() const { return stored_.w != w_ || stored_.h != h_; }
     size_t byteSize() const { return static_cast<size_t>(stored_.w) * static_cast<size_t>(stored_.h) * 4; }
     // No alpha channel (a JPEG photo): drawn fully opaque it needs no blending, which
@@ -39,9 +38,9 @@ public:
 
 private:
     Texture() = default;
-    SDL_Texture* tex_ = nullptr;
+    TextureHandle tex_ = nullptr;
     int w_ = 0, h_ = 0;
-    SDL_Rect stored_{0, 0, 0, 0};
+    PixelRect stored_{0, 0, 0, 0};
     bool opaque_ = false;
 };
 

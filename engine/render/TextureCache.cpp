@@ -3,6 +3,7 @@
 #include "engine/platform/AssetAudit.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/DecodeQueue.h"
+#include "engine/render/RendererSdl.h"
 #include "engine/render/Texture.h"
 
 namespace eng {
@@ -22,7 +23,7 @@ Texture* TextureCache::find(const std::string& name) const {
 }
 
 Texture* TextureCache::insert(const std::string& name, const DecodedPicture& picture) {
-    Texture* t = Texture::createFromSurface(picture.surface, picture.trim);
+    Texture* t = textureFromSurface(picture.surface, picture.trim);
     SDL_FreeSurface(picture.surface);
     if (!t) return nullptr;
     textures_[name] = {t, ++tick_};

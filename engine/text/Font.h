@@ -1,4 +1,5 @@
 #pragma once
+// Engine-internal: faces and rendered runs of SDL_ttf.
 #include <SDL_ttf.h>
 
 #include <cstdint>
@@ -44,6 +45,11 @@ private:
     std::string fallbackPath_;
     bool fallbackResolved_ = false;
 };
+
+// A label's face handle is the SDL_ttf face itself.
+struct FontFace;
+inline TTF_Font* ttfFont(FontFace* f) { return reinterpret_cast<TTF_Font*>(f); }
+inline FontFace* fontFace(TTF_Font* f) { return reinterpret_cast<FontFace*>(f); }
 
 // UTF-8 helpers for layout.
 std::vector<uint32_t> decodeUtf8(const std::string& s);

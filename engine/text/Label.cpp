@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/render/Renderer.h"
+#include "engine/render/RendererSdl.h"
 #include "engine/render/Texture.h"
 #include "engine/text/Font.h"
 #include "engine/text/LineBreak.h"
@@ -68,7 +69,7 @@ Texture* textureFromAlpha(const std::vector<uint8_t>& buf, int w, int h) {
         Uint32* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < w; ++x) row[x] = (static_cast<Uint32>(buf[static_cast<size_t>(y) * w + x]) << 24) | 0xFFFFFFu;
     }
-    Texture* t = Texture::createFromSurface(s);
+    Texture* t = textureFromSurface(s);
     SDL_FreeSurface(s);
     return t;
 }
@@ -173,7 +174,7 @@ float Label::pixelScale() const {
     return s > 0.f ? s : 1.f;
 }
 
-TTF_Font* Label::fontOf(size_t i) const { return useFallback_[i] ? fallback_ : main_; }
+FontFace* Label::fontOf(size_t i) const { return useFallback_[i] ? fallback_ : main_; }
 
 int Label::measure(size_t from, size_t to) const {
     if (from >= to || !main_) return 0;
@@ -182,7 +183,7 @@ int Label::measure(size_t from, size_t to) const {
     size_t runStart = from;
     for (size_t i = from + 1; i <= to; ++i) {
         if (i == to || useFallback_[i] != useFallback_[runStart]) {
-            w += lib.measure(fontOf(runStart), encodeUtf8(cps_, runStart, i));
+            w += lib.measure(ttfFont(fontOf(runStart)), encodeUtf8(cps_, runStart, i));
             runStart = i;
         }
     }
@@ -196,9 +197,11 @@ void Label::relayout() {
     std::string path = ttf_ ? lib.fontFilePath(fontName_) : lib.systemFontPath(fontName_);
     if (path.empty() && ttf_) path = lib.systemFontPath("");  // a missing face still shows the text
     int px = std::max(1, static_cast<int>(std::lround(size_ * scale_)));
-    main_ = lib.open(path, px);
-    fallback_ = lib.fallback(px);
-    if (!main_) main_ = fallback_;
+    TTF_Font* mainFont = lib.open(path, px);
+    TTF_Font* fallbackFont = lib.fallback(px);
+    if (!mainFont) mainFont = fallbackFont;
+    main_ = fontFace(mainFont);
+    fallback_ = fontFace(fallbackFont);
 
     cps_.clear();
     for (uint32_t c : decodeUtf8(text_))
@@ -208,20 +211,20 @@ void Label::relayout() {
     bool anyFallback = false;
     for (size_t i = 0; i < cps_.size(); ++i) {
         uint32_t c = cps_[i];
-        if (c < 0x20 || isLineSpace(c) || !main_) continue;
-        if (TTF_GlyphIsProvided32(main_, c)) continue;
-        if (fallback_ && fallback_ != main_ && TTF_GlyphIsProvided32(fallback_, c)) {
+        if (c < 0x20 || isLineSpace(c) || !mainFont) continue;
+        if (TTF_GlyphIsProvided32(mainFont, c)) continue;
+        if (fallbackFont && fallbackFont != mainFont && TTF_GlyphIsProvided32(fallbackFont, c)) {
             useFallback_[i] = 1;
             anyFallback = true;
         } else {
             ++missing_;
         }
     }
-    lineHeight_ = main_ ? TTF_FontLineSkip(main_) : 0;
-    ascent_ = main_ ? TTF_FontAscent(main_) : 0;
+    lineHeight_ = mainFont ? TTF_FontLineSkip(mainFont) : 0;
+    ascent_ = mainFont ? TTF_FontAscent(mainFont) : 0;
     if (anyFallback) {
-        lineHeight_ = std::max(lineHeight_, TTF_FontLineSkip(fallback_));
-        ascent_ = std::max(ascent_, TTF_FontAscent(fallback_));
+        lineHeight_ = std::max(lineHeight_, TTF_FontLineSkip(fallbackFont));
+        ascent_ = std::max(ascent_, TTF_FontAscent(fallbackFont));
     }
 
     lines_.clear();
@@ -231,7 +234,7 @@ void Label::relayout() {
         const float spacing = kerning_ * scale_;
         for (size_t i = 0; i < cps_.size(); ++i)
             if (cps_[i] != '\n')
-                advance[i] = static_cast<float>(lib.measure(fontOf(i), encodeUtf8(cps_, i, i + 1))) + spacing;
+                advance[i] = static_cast<float>(lib.measure(ttfFont(fontOf(i)), encodeUtf8(cps_, i, i + 1))) + spacing;
         for (const BrokenLine& l : breakLines(cps_, advance, maxW)) lines_.push_back({l.from, l.to, measure(l.from, l.to)});
     }
     int widest = 0;
@@ -278,7 +281,7 @@ void Label::renderTexture() {
         size_t runStart = line.from;
         for (size_t i = line.from + 1; i <= line.to; ++i) {
             if (i != line.to && useFallback_[i] == useFallback_[runStart]) continue;
-            TTF_Font* f = fontOf(runStart);
+            TTF_Font* f = ttfFont(fontOf(runStart));
             int y = top + ascent_ - TTF_FontAscent(f);
             if (spacing == 0.f) {
                 std::string run = encodeUtf8(cps_, runStart, i);
@@ -328,13 +331,13 @@ void Label::draw(Renderer& r, const Affine& world, uint8_t opacity) {
         s.ty += s.b * ox + s.d * oy;
         Size ss{texSize.width + 2 * pad, texSize.height + 2 * pad};
         uint8_t so = static_cast<uint8_t>((static_cast<unsigned>(opacity) * shadowColor_.a + 127) / 255);
-        r.drawTexture(*shadowTexture_, SDL_Rect{0, 0, shadowTexture_->width(), shadowTexture_->height()}, ss, s,
+        r.drawTexture(*shadowTexture_, PixelRect{0, 0, shadowTexture_->width(), shadowTexture_->height()}, ss, s,
                       Color3B{shadowColor_.r, shadowColor_.g, shadowColor_.b}, so);
     }
     Color3B c{static_cast<uint8_t>(textColor_.r * color_.r / 255), static_cast<uint8_t>(textColor_.g * color_.g / 255),
               static_cast<uint8_t>(textColor_.b * color_.b / 255)};
     uint8_t o = static_cast<uint8_t>((static_cast<unsigned>(opacity) * textColor_.a + 127) / 255);
-    r.drawTexture(*texture_, SDL_Rect{0, 0, texture_->width(), texture_->height()}, texSize, at, c, o);
+    r.drawTexture(*texture_, PixelRect{0, 0, texture_->width(), texture_->height()}, texSize, at, c, o);
 }
 
 }  // namespace eng

@@ -6,12 +6,10 @@
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"
 
-// SDL_ttf stays inside the engine: only the face handle is named here.
-typedef struct _TTF_Font TTF_Font;
-
 namespace eng {
 
 class Texture;
+struct FontFace;  // an open face of the engine's font library
 
 enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
@@ -83,7 +81,7 @@ private:
     void renderTexture();
     float pixelScale() const;
     int measure(size_t from, size_t to) const;
-    TTF_Font* fontOf(size_t i) const;
+    FontFace* fontOf(size_t i) const;
 
     std::string text_;
     std::string fontName_;
@@ -102,8 +100,8 @@ private:
 
     // Layout state (pixels at scale_).
     float scale_ = 1.f;
-    TTF_Font* main_ = nullptr;
-    TTF_Font* fallback_ = nullptr;
+    FontFace* main_ = nullptr;
+    FontFace* fallback_ = nullptr;
     std::vector<uint32_t> cps_;
     std::vector<uint8_t> useFallback_;
     std::vector<Line> lines_;

@@ -155,7 +155,7 @@ void Button::draw(Renderer& r, const Affine& world, uint8_t opacity) {
             at.tx += world.a * ox + world.c * oy;
             at.ty += world.b * ox + world.d * oy;
             Texture* t = s->getTexture();
-            r.drawTexture(*t, SDL_Rect{0, 0, t->width(), t->height()}, o, at, color_, opacity);
+            r.drawTexture(*t, PixelRect{0, 0, t->width(), t->height()}, o, at, color_, opacity);
         }
     }
 }

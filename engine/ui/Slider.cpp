@@ -22,7 +22,7 @@ void drawPicture(Renderer& r, NineSlice* s, const Affine& world, Vec2 at, float 
     w.ty += world.b * at.x + world.d * at.y;
     int srcW = std::max(1, static_cast<int>(std::lround(t->width() * widthFraction)));
     Size size{t->width() * widthFraction, static_cast<float>(t->height())};
-    r.drawTexture(*t, SDL_Rect{0, 0, srcW, t->height()}, size, w, c, opacity);
+    r.drawTexture(*t, PixelRect{0, 0, srcW, t->height()}, size, w, c, opacity);
 }
 }  // namespace
 

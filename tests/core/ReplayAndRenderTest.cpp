@@ -104,11 +104,9 @@ TEST(HeadlessRender, KnownSceneHasExpectedPixels) {
     // Show-all: the design area is centred; the borders above and below stay black.
     eng::Vec2 top = eng::Renderer::shared().designToPixel({375, 1334});
     EXPECT_GT(top.y, 100.f);
-    SDL_Surface* s = eng::Renderer::shared().readPixels();
-    ASSERT_TRUE(s);
-    Uint32 corner = static_cast<Uint32*>(s->pixels)[5 * (s->pitch / 4) + 5];
-    EXPECT_EQ(corner & 0x00ffffff, 0u);
-    SDL_FreeSurface(s);
+    const eng::PixelFrame frame = eng::Renderer::shared().readPixels();
+    ASSERT_FALSE(frame.empty());
+    EXPECT_EQ(frame.at(5, 5) & 0x00ffffff, 0u);
 }
 
 }  // namespace

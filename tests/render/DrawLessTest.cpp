@@ -1,40 +1,25 @@
-// What an opaque full-screen picture or cover hides is not drawn, and the frame looks
-// exactly as if it had been.
+// What an opaque picture or cover hides is not drawn, and the frame looks exactly as if
+// it had been.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
-#include <cstring>
+#include <cmath>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/platform/Application.h"
-#include "engine/text/Label.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/RendererSdl.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
-
-#include <cmath>
+#include "engine/text/Label.h"
 #include "support/Harness.h"
 
 namespace {
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
-bool samePixels(const SDL_Surface* a, const SDL_Surface* b) {
-    if (!a || !b || a->w != b->w || a->h != b->h) return false;
-    for (int y = 0; y < a->h; ++y)
-        if (std::memcmp(static_cast<const char*>(a->pixels) + y * a->pitch,
-                        static_cast<const char*>(b->pixels) + y * b->pitch, a->w * 4) != 0)
-            return false;
-    return true;
+bool samePixels(const eng::PixelFrame& a, const eng::PixelFrame& b) {
+    return !a.empty() && a.width == b.width && a.height == b.height && a.pixels == b.pixels;
 }
 
 struct Case {
@@ -43,7 +28,7 @@ struct Case {
     size_t skipped;
 };
 
-TEST(DrawLess, OnlyAnOpaqueFullScreenDrawHidesWhatLiesBeneath) {
+TEST(DrawLess, OnlyWhatAnOpaqueDrawCoversWhollyIsLeftOut) {
     testing_support::HeadlessApp app;  // the game's search paths and pictures
     auto& r = eng::Renderer::shared();
     auto photo = [](float opacity, float x) {
@@ -57,7 +42,8 @@ TEST(DrawLess, OnlyAnOpaqueFullScreenDrawHidesWhatLiesBeneath) {
     const Case cases[] = {
         {"an opaque photo over the whole screen", photo(255, 375), 3},
         {"the photo slightly translucent", photo(254, 375), 0},
-        {"the photo moved off one edge", photo(255, 380), 0},
+        {"the photo moved off one edge, still over the pictures", photo(255, 380), 3},
+        {"the photo moved off the pictures", photo(255, 375 + 350), 0},
         {"a black cover", [](eng::Scene* s) { s->addChild(eng::LayerColor::create({0, 0, 0, 255}, 750, 1334), 5); }, 3},
         {"a black cover fading in", [](eng::Scene* s) { s->addChild(eng::LayerColor::create({0, 0, 0, 128}, 750, 1334), 5); }, 0},
     };
@@ -77,17 +63,77 @@ TEST(DrawLess, OnlyAnOpaqueFullScreenDrawHidesWhatLiesBeneath) {
         eng::Application::shared().renderFrame();
         EXPECT_EQ(r.skippedCount(), c.skipped) << c.what;
         EXPECT_EQ(r.drawnCount(), 5 - c.skipped) << c.what;
-        Surface fast(r.readPixels());
+        const eng::PixelFrame fast = r.readPixels();
 
         if (c.skipped == 0) continue;
         // What was left out must not have shown: the frame is the same without it.
         for (eng::Node* n : scene->getChildren())
             if (n->getLocalZOrder() == 1) n->setVisible(false);
         eng::Application::shared().renderFrame();
-        Surface without(r.readPixels());
-        EXPECT_TRUE(samePixels(fast.get(), without.get())) << c.what;
+        const eng::PixelFrame without = r.readPixels();
+        EXPECT_TRUE(samePixels(fast, without)) << c.what;
     }
 }
+
+// A close-up as the game draws it: the main view, a translucent frame and an opaque
+// picture over most of both. From the second frame on, only the visible rows of the two
+// scaled pictures underneath are drawn (from strips scaled once), and the frame must not
+// change by a single pixel. At 750 x 1334 nothing is scaled and the copies are cut as they
+// are; a fill partly under the picture is cut too.
+class PartlyHidden : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(PartlyHidden, RowsLeftVisibleLookAsTheWholeDraw) {
+    const auto [w, h] = GetParam();
+    testing_support::HeadlessApp app(eng::DeviceProfile{static_cast<int>(eng::Platform::Android), w, h});
+    auto& r = eng::Renderer::shared();
+    eng::Scene* scene = eng::Scene::create();
+    auto* view = eng::Sprite::create("00.jpg");
+    view->setPosition(375, 667);
+    scene->addChild(view);
+    auto* shade = eng::LayerColor::create({20, 60, 90, 100}, 700, 900);
+    shade->setPosition(25, 200);
+    scene->addChild(shade);
+    auto* frame = eng::Sprite::create("detailBack.png");  // translucent, 750 x 820
+    frame->setPosition(375, 650);
+    scene->addChild(frame);
+    auto* picture = eng::Sprite::create("hor3.jpg");  // opaque, 750 x 750
+    picture->setPosition(375, 650);
+    scene->addChild(picture);
+    auto* above = eng::Sprite::create("_btnGear.png");
+    above->setPosition(375, 667);
+    scene->addChild(above);
+    eng::Director::shared().replaceScene(scene);
+    app.frames(2);
+    ASSERT_TRUE(view->getTexture() && frame->getTexture() && picture->getTexture());
+
+    eng::Application::shared().renderFrame();
+    const eng::PixelFrame first = r.readPixels();
+    const size_t cutFirst = r.cutCount();
+    eng::Application::shared().renderFrame();
+    eng::Application::shared().renderFrame();
+    const eng::PixelFrame later = r.readPixels();
+    if (w == 750) {
+        EXPECT_EQ(r.cutCount(), 0u);  // nothing to scale: cut directly
+    } else {
+        EXPECT_EQ(cutFirst, 0u);
+        EXPECT_EQ(r.cutCount(), 2u);  // the view and the frame
+        EXPECT_GT(r.stripBytes(), 0u);
+    }
+    EXPECT_TRUE(samePixels(first, later));
+
+    // A strip belongs to its picture: a new one of the same size is drawn whole first.
+    view->setTexture("01.jpg");
+    eng::Application::shared().renderFrame();
+    const eng::PixelFrame swapped = r.readPixels();
+    eng::Application::shared().renderFrame();
+    const eng::PixelFrame swappedLater = r.readPixels();
+    EXPECT_FALSE(samePixels(later, swapped));
+    EXPECT_TRUE(samePixels(swapped, swappedLater));
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, PartlyHidden,
+                         ::testing::Values(std::pair{750, 1334}, std::pair{1080, 1920}, std::pair{1500, 2668}),
+                         [](const auto& i) { return std::to_string(i.param.first) + "x" + std::to_string(i.param.second); });
 
 }  // namespace
 
@@ -117,38 +163,37 @@ TEST_P(ClippedCopies, LookAsScaledInFull) {
     eng::Director::shared().replaceScene(scene);
     app.frames(2);
     eng::Application::shared().renderFrame();
-    Surface engine(r.readPixels());
+    const eng::PixelFrame engine = r.readPixels();
 
     // The same copy handed to SDL whole.
-    SDL_Renderer* sdl = r.sdl();
+    SDL_Renderer* sdl = eng::sdlRenderer(r);
     SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
     SDL_RenderSetClipRect(sdl, nullptr);
     SDL_RenderClear(sdl);
-    SDL_Rect v = r.viewport();
+    const SDL_Rect v = eng::toSdl(r.viewport());
     SDL_RenderSetClipRect(sdl, &v);
-    eng::Texture* t = photo->getTexture();
-    SDL_SetTextureBlendMode(t->sdl(), SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(t->sdl(), 255, 255, 255);
-    SDL_SetTextureAlphaMod(t->sdl(), 255);
+    SDL_Texture* t = eng::sdlTexture(photo->getTexture()->handle());
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
     const eng::Vec2 p0 = r.designToPixel({-301, 667 + 811}), p1 = r.designToPixel({449, 667 - 811});
     const float x0 = std::floor(p0.x + 0.5f), y0 = std::floor(p0.y + 0.5f);
     SDL_FRect whole{x0, y0, std::floor(p1.x + 0.5f) - x0, std::floor(p1.y + 0.5f) - y0};
-    SDL_RenderCopyF(sdl, t->sdl(), nullptr, &whole);
-    Surface sdlWhole(r.readPixels());
+    SDL_RenderCopyF(sdl, t, nullptr, &whole);
+    const eng::PixelFrame sdlWhole = r.readPixels();
 
-    ASSERT_TRUE(engine && sdlWhole);
+    ASSERT_FALSE(engine.empty() || sdlWhole.empty());
     int differing = 0, worst = 0;
-    for (int y = 0; y < engine->h; ++y)
-        for (int x = 0; x < engine->w; ++x) {
-            const uint32_t a = static_cast<uint32_t*>(engine->pixels)[y * engine->pitch / 4 + x];
-            const uint32_t b = static_cast<uint32_t*>(sdlWhole->pixels)[y * sdlWhole->pitch / 4 + x];
+    for (int y = 0; y < engine.height; ++y)
+        for (int x = 0; x < engine.width; ++x) {
+            const uint32_t a = engine.at(x, y), b = sdlWhole.at(x, y);
             if (a == b) continue;
             ++differing;
             for (int shift = 0; shift < 24; shift += 8)
                 worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)));
         }
     EXPECT_LE(worst, c.maxLevels);
-    EXPECT_LE(differing, c.maxDiffering * engine->w * engine->h);
+    EXPECT_LE(differing, c.maxDiffering * engine.width * engine.height);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, ClippedCopies,
@@ -177,19 +222,19 @@ TEST(TranslucentCover, DarkensTheFrameAsSdlsBlendedFillDoes) {
         eng::Director::shared().replaceScene(scene);
         app.frames(2);
         eng::Application::shared().renderFrame();
-        Surface ours(r.readPixels());
+        const eng::PixelFrame ours = r.readPixels();
 
         cover->setVisible(false);
         eng::Application::shared().renderFrame();
-        SDL_Renderer* sdl = r.sdl();
+        SDL_Renderer* sdl = eng::sdlRenderer(r);
         const eng::Vec2 p0 = r.designToPixel({100, 900}), p1 = r.designToPixel({601, 200});
         const float x0 = std::floor(p0.x + 0.5f), y0 = std::floor(p0.y + 0.5f);
         SDL_FRect area{x0, y0, std::floor(p1.x + 0.5f) - x0, std::floor(p1.y + 0.5f) - y0};
         SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(sdl, colour.r, colour.g, colour.b, colour.a);
         SDL_RenderFillRectF(sdl, &area);
-        Surface theirs(r.readPixels());
-        EXPECT_TRUE(samePixels(ours.get(), theirs.get())) << int(colour.a);
+        const eng::PixelFrame theirs = r.readPixels();
+        EXPECT_TRUE(samePixels(ours, theirs)) << int(colour.a);
     }
 }
 
@@ -255,12 +300,12 @@ TEST(TranslucentCover, AStillFrameUnderAFadeIsKeptAndEveryFrameLooksAsDrawnAnew)
         app.frames(1);
         eng::Application::shared().renderFrame();
         EXPECT_EQ(r.reusedCount() > 0, c.reused) << c.what;
-        Surface ours(r.readPixels());
+        const eng::PixelFrame ours = r.readPixels();
         r.textureChanged();  // nothing kept can serve: the same frame drawn anew
         eng::Application::shared().renderFrame();
         EXPECT_EQ(r.reusedCount(), 0u) << c.what;
-        Surface anew(r.readPixels());
-        EXPECT_TRUE(samePixels(ours.get(), anew.get())) << c.what;
+        const eng::PixelFrame anew = r.readPixels();
+        EXPECT_TRUE(samePixels(ours, anew)) << c.what;
     }
 }
 
@@ -286,11 +331,11 @@ TEST(TranslucentCover, AVideoPlayingUnderTheCoverIsNeverFrozen) {
         app.frames(1);
         eng::Application::shared().renderFrame();
         if (video->framesShown() == before) continue;
-        Surface ours(r.readPixels());
+        const eng::PixelFrame ours = r.readPixels();
         r.textureChanged();
         eng::Application::shared().renderFrame();
-        Surface anew(r.readPixels());
-        EXPECT_TRUE(samePixels(ours.get(), anew.get())) << "frame " << i;
+        const eng::PixelFrame anew = r.readPixels();
+        EXPECT_TRUE(samePixels(ours, anew)) << "frame " << i;
         ++compared;
     }
     EXPECT_GE(compared, 8) << "the video showed too few frames to tell";

@@ -38,14 +38,10 @@ using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 const fs::path kUncut = fs::path(KALOA_RESOURCES_DIR).concat("-uncut");
 
 // Pixels that differ between two frames of the same size.
-int differingPixels(const SDL_Surface* a, const SDL_Surface* b) {
-    if (!a || !b || a->w != b->w || a->h != b->h) return -1;
+int differingPixels(const eng::PixelFrame& a, const eng::PixelFrame& b) {
+    if (a.empty() || a.width != b.width || a.height != b.height) return -1;
     int n = 0;
-    for (int y = 0; y < a->h; ++y) {
-        const auto* ra = static_cast<const uint32_t*>(a->pixels) + y * a->pitch / 4;
-        const auto* rb = static_cast<const uint32_t*>(b->pixels) + y * b->pitch / 4;
-        for (int x = 0; x < a->w; ++x) n += ra[x] != rb[x];
-    }
+    for (size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
     return n;
 }
 
@@ -99,11 +95,11 @@ protected:
         app->frames(2);
     }
 
-    Surface draw(const Shot& s) {
+    eng::PixelFrame draw(const Shot& s) {
         s.show();
         app->frames(1);
         eng::Application::shared().renderFrame();
-        return Surface(eng::Renderer::shared().readPixels());
+        return eng::Renderer::shared().readPixels();
     }
 
     // Every shot with the cut pictures, then with the uncut ones, pixel by pixel. A batch at
@@ -112,13 +108,13 @@ protected:
         constexpr size_t kBatch = 40;
         for (size_t first = 0; first < shots.size(); first += kBatch) {
             const size_t end = std::min(shots.size(), first + kBatch);
-            std::vector<Surface> cut;
+            std::vector<eng::PixelFrame> cut;
             useUncutPictures(folders, false);
             for (size_t i = first; i < end; ++i) cut.push_back(draw(shots[i]));
             useUncutPictures(folders, true);
             for (size_t i = first; i < end; ++i) {
-                Surface uncut = draw(shots[i]);
-                EXPECT_EQ(differingPixels(cut[i - first].get(), uncut.get()), 0) << shots[i].what;
+                const eng::PixelFrame uncut = draw(shots[i]);
+                EXPECT_EQ(differingPixels(cut[i - first], uncut), 0) << shots[i].what;
             }
         }
     }

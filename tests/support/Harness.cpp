@@ -112,19 +112,12 @@ std::string HeadlessApp::runningLayerClass() const { return runningLayerClassNam
 
 HeadlessApp::Rgb HeadlessApp::pixelAt(float x, float y) {
     eng::Application::shared().renderFrame();
-    SDL_Surface* s = eng::Renderer::shared().readPixels();
-    if (!s) return {-1, -1, -1};
+    const eng::PixelFrame frame = eng::Renderer::shared().readPixels();
     eng::Vec2 p = eng::Renderer::shared().designToPixel({x, y});
     int px = static_cast<int>(p.x), py = static_cast<int>(p.y);
-    Rgb out{-1, -1, -1};
-    if (px >= 0 && py >= 0 && px < s->w && py < s->h) {
-        Uint32 v = static_cast<Uint32*>(s->pixels)[py * (s->pitch / 4) + px];
-        Uint8 r, g, b;
-        SDL_GetRGB(v, s->format, &r, &g, &b);
-        out = {r, g, b};
-    }
-    SDL_FreeSurface(s);
-    return out;
+    if (px < 0 || py < 0 || px >= frame.width || py >= frame.height) return {-1, -1, -1};
+    const eng::Color4B c = frame.colorAt(px, py);
+    return {c.r, c.g, c.b};
 }
 
 }  // namespace testing_support

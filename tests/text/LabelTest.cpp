@@ -45,20 +45,18 @@ protected:
     }
 
     // Bounding box in output pixels of everything brighter than the black background.
-    SDL_Rect inkBox() {
+    eng::PixelRect inkBox() {
         eng::Application::shared().renderFrame();
-        SDL_Surface* s = eng::Renderer::shared().readPixels();
-        int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
-        for (int y = 0; y < s->h; ++y)
-            for (int x = 0; x < s->w; ++x) {
-                Uint8 r, g, b;
-                SDL_GetRGB(static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x], s->format, &r, &g, &b);
-                if (r + g + b > 60) {
+        const eng::PixelFrame f = eng::Renderer::shared().readPixels();
+        int x0 = f.width, y0 = f.height, x1 = -1, y1 = -1;
+        for (int y = 0; y < f.height; ++y)
+            for (int x = 0; x < f.width; ++x) {
+                const eng::Color4B c = f.colorAt(x, y);
+                if (c.r + c.g + c.b > 60) {
                     x0 = std::min(x0, x); x1 = std::max(x1, x);
                     y0 = std::min(y0, y); y1 = std::max(y1, y);
                 }
             }
-        SDL_FreeSurface(s);
         return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
     }
 };
@@ -84,7 +82,7 @@ TEST_F(LabelTest, EveryLanguageWrapsInsideItsWidthWithEveryGlyphProvided) {
         EXPECT_EQ(l->missingGlyphCount(), 0);
         EXPECT_GE(l->getStringNumLines(), 3);
         EXPECT_FLOAT_EQ(l->getContentSize().width, width);
-        SDL_Rect ink = inkBox();
+        eng::PixelRect ink = inkBox();
         ASSERT_GT(ink.w, 0);
         // Inside the fixed width (one pixel of antialiasing either side), and as tall as its lines.
         eng::Vec2 left = eng::Renderer::shared().designToPixel({375 - width / 2, 0});
@@ -159,7 +157,7 @@ TEST_F(LabelTest, AlignmentShadowAndMissingFont) {
         auto* l = Label::createWithSystemFont("iii", "arial.ttf", 40, {600, 0}, c.align);
         l->setPosition(375, 667);
         scene->addChild(l);
-        SDL_Rect ink = inkBox();
+        eng::PixelRect ink = inkBox();
         float from = ink.x / px, to = (ink.x + ink.w) / px;
         EXPECT_GE(from, c.inkFrom) << static_cast<int>(c.align);
         EXPECT_LE(to, c.inkTo) << static_cast<int>(c.align);
@@ -172,7 +170,7 @@ TEST_F(LabelTest, AlignmentShadowAndMissingFont) {
     scene->addChild(a);
     int plainW = inkBox().w;
     a->enableShadow({255, 255, 255, 255}, {20, -20}, 2);
-    SDL_Rect shadowed = inkBox();
+    eng::PixelRect shadowed = inkBox();
     EXPECT_NEAR(shadowed.w - plainW, 20 * px, 3 * 2 * px + 2);
     a->removeFromParent();
 

@@ -166,15 +166,14 @@ TEST_F(WidgetsTest, TranslucentNineSliceHasNoSeams) {
     n->setPosition(375.35f, 667.6f);
     scene->addChild(n);
     eng::Application::shared().renderFrame();
-    SDL_Surface* s = eng::Renderer::shared().readPixels();
-    auto at = [&](int x, int y) { return static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFFu; };
+    const eng::PixelFrame frame = eng::Renderer::shared().readPixels();
+    auto at = [&](int x, int y) { return frame.at(x, y) & 0xFFFFFFu; };
     eng::Vec2 c = eng::Renderer::shared().designToPixel({375, 667});
     int cx = static_cast<int>(c.x), cy = static_cast<int>(c.y);
     Uint32 inside = at(cx, cy);
     EXPECT_NE(inside, 0u);
     for (int x = cx - 97; x <= cx + 97; ++x) EXPECT_EQ(at(x, cy), inside) << "column " << x - cx;
     for (int y = cy - 47; y <= cy + 47; ++y) EXPECT_EQ(at(cx, y), inside) << "row " << y - cy;
-    SDL_FreeSurface(s);
 }
 
 TEST_F(WidgetsTest, SliderFollowsTheFingerAndReportsRelease) {

@@ -12,7 +12,7 @@
 #include "engine/input/Touch.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Store.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/RendererSdl.h"
 #include "store/TempDir.h"
 
 namespace {
@@ -43,7 +43,7 @@ struct WindowedApp {
         eng::Application::shared().setWindowListener(nullptr);
         eng::Application::shared().shutdown();
     }
-    SDL_Window* window() const { return eng::Renderer::shared().window(); }
+    SDL_Window* window() const { return eng::sdlWindow(eng::Renderer::shared()); }
     bool fullScreenFlag() const { return (SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
     void key(SDL_Keycode sym, Uint16 mod = KMOD_NONE, bool repeat = false) {
         SDL_Event e{};
@@ -107,7 +107,7 @@ TEST_F(WindowTest, ResizingKeepsTheAspectWithBarsAndTheMouseLandsWhereItPoints) 
         SDL_SetWindowSize(app.window(), c.w, c.h);
         eng::Application::shared().processEvents();
         eng::Application::shared().renderFrame();
-        const SDL_Rect v = eng::Renderer::shared().viewport();
+        const eng::PixelRect v = eng::Renderer::shared().viewport();
         // The design area keeps its proportions and is centred; the rest is black bars.
         EXPECT_NEAR(static_cast<float>(v.w) / v.h, kDesign.width / kDesign.height, 0.01f);
         EXPECT_TRUE(v.w == c.w || v.h == c.h);
