@@ -86,6 +86,7 @@ private:
     bool coversViewport(const Command& c) const;
     bool clipToViewport(const Command& c, PixelRect& src, PixelRectF& dst) const;
     bool fillOwnSurface(const Command& c);
+    PixelRectF geometryArea() const;
     bool isTranslucentCover(const Command& c) const;
     size_t drawUnderCover(size_t first);
     void clearIfPending();
