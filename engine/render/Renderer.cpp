@@ -8,7 +8,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/CoverBlend.h"
+#include "engine/render/Covers.h"
 #include "engine/render/FrameUnderCover.h"
+#include "engine/render/ScaledStrips.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/QuadPieces.h"
 #include "engine/render/RendererSdl.h"
@@ -16,7 +18,10 @@
 
 namespace eng {
 
-Renderer::Renderer() : underCover_(std::make_unique<FrameUnderCover>()), backend_(std::make_unique<Backend>()) {}
+Renderer::Renderer()
+    : underCover_(std::make_unique<FrameUnderCover>()),
+      strips_(std::make_unique<ScaledStrips>()),
+      backend_(std::make_unique<Backend>()) {}
 Renderer::~Renderer() = default;
 
 Renderer& Renderer::shared() {
@@ -54,6 +59,8 @@ bool Renderer::initWindow(const std::string& title, int frameW, int frameH, floa
         eng::logError("cannot create a renderer: %s\n", SDL_GetError());
         return false;
     }
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(b.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     return true;
 }
@@ -64,11 +71,13 @@ bool Renderer::initHeadless(int frameW, int frameH) {
     if (!b.surface) return false;
     b.renderer = SDL_CreateSoftwareRenderer(b.surface);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    software_ = true;
     return b.renderer != nullptr;
 }
 
 void Renderer::shutdown() {
     underCover_->drop();
+    strips_->clear();
     Backend& b = *backend_;
     if (b.renderer) SDL_DestroyRenderer(b.renderer);
     if (b.surface) SDL_FreeSurface(b.surface);
@@ -114,7 +123,7 @@ Vec2 Renderer::designToPixel(Vec2 p) const {
 void Renderer::beginFrame() {
     pending_.clear();
     frameOpen_ = true;
-    drawn_ = skipped_ = reused_ = 0;
+    drawn_ = skipped_ = reused_ = cut_ = 0;
     // Cleared when the frame's draws are made: a frame taken whole from the one kept
     // under a cover needs no clearing.
     clearPending_ = true;
@@ -133,6 +142,7 @@ void Renderer::clearIfPending() {
 
 void Renderer::endFrame() {
     flush();
+    strips_->endFrame();
     frameOpen_ = false;
     if (backend_->window) SDL_RenderPresent(backend_->renderer);
 }
@@ -241,6 +251,49 @@ bool Renderer::coversViewport(const Command& c) const {
     if (!opaque) return false;
     const PixelRect v = viewport();
     return c.dst.x <= v.x && c.dst.y <= v.y && c.dst.x + c.dst.w >= v.x + v.w && c.dst.y + c.dst.h >= v.y + v.h;
+}
+
+// The pixels a draw can touch, as SDL's software renderer rounds them (it truncates).
+static PixelBox truncated(const PixelRectF& r) {
+    const int x = static_cast<int>(r.x), y = static_cast<int>(r.y);
+    return {x, y, x + static_cast<int>(r.w), y + static_cast<int>(r.h)};
+}
+
+static PixelBox intersect(const PixelBox& a, const PixelRect& v) {
+    return {std::max(a.x0, v.x), std::max(a.y0, v.y), std::min(a.x1, v.x + v.w), std::min(a.y1, v.y + v.h)};
+}
+
+PixelBox Renderer::screenArea(const Command& c) const {
+    const PixelRect v = viewport();
+    switch (c.kind) {
+        case Command::Copy: {
+            PixelRect src;
+            PixelRectF dst;
+            return clipToViewport(c, src, dst) ? truncated(dst) : PixelBox{};
+        }
+        case Command::Fill: return intersect(truncated(c.dst), v);
+        case Command::Geometry: break;
+    }
+    // Triangles: their bounds with a pixel to spare for the rasteriser's rounding.
+    float x0 = c.vertices[0].position.x, x1 = x0, y0 = c.vertices[0].position.y, y1 = y0;
+    for (const Vertex& p : c.vertices) {
+        x0 = std::min(x0, p.position.x), x1 = std::max(x1, p.position.x);
+        y0 = std::min(y0, p.position.y), y1 = std::max(y1, p.position.y);
+    }
+    const PixelBox bounds{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+                          static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1};
+    return intersect(bounds, v);
+}
+
+// Where a draw leaves nothing of what lay beneath it.
+bool Renderer::opaqueArea(const Command& c, PixelBox& area) const {
+    const bool opaque = c.kind == Command::Copy   ? c.blend == BlendMode::None
+                        : c.kind == Command::Fill ? c.blend == BlendMode::None ||
+                                                        (c.blend == BlendMode::Alpha && c.color.a == 255)
+                                                  : false;
+    if (!opaque) return false;
+    area = screenArea(c);
+    return !area.empty();
 }
 
 void Renderer::submit(const Command& c) {
@@ -357,6 +410,76 @@ void Renderer::execute(const Command& c) {
     }
 }
 
+// The draws that put pending_[i] on the screen as planned: none when it is hidden, its
+// visible rows when it lies partly under a later opaque draw and they can be cut without
+// changing a pixel, else the draw itself. True when the rows come from a kept strip.
+bool Renderer::partsOf(size_t i, std::vector<Command>& out) {
+    const Command& c = pending_[i];
+    const Visible& rows = plan_[i];
+    if (rows.kind == Visible::Hidden) return false;
+    if (rows.kind == Visible::Whole || c.kind == Command::Geometry) {
+        out.push_back(c);
+        return false;
+    }
+    auto band = [&rows](int k) {
+        const PixelBox& b = rows.band[k];
+        return PixelRectF{static_cast<float>(b.x0), static_cast<float>(b.y0), static_cast<float>(b.x1 - b.x0),
+                          static_cast<float>(b.height())};
+    };
+    if (c.kind == Command::Fill) {
+        for (int k = 0; k < rows.count; ++k) {
+            out.push_back(c);
+            out.back().dst = band(k);
+        }
+        return false;
+    }
+    Command whole = c;
+    if (!clipToViewport(c, whole.src, whole.dst)) return false;
+    const PixelBox area = truncated(whole.dst);
+    const int w = area.x1 - area.x0;
+    if (whole.src.w == w && whole.src.h == area.height()) {  // unscaled: rows cut as they are
+        for (int k = 0; k < rows.count; ++k) {
+            out.push_back(whole);
+            out.back().src.y += rows.band[k].y0 - area.y0;
+            out.back().src.h = rows.band[k].height();
+            out.back().dst = band(k);
+        }
+        return false;
+    }
+    // A strip costs memory and one whole scaling: only for large copies mostly hidden.
+    int shown = 0;
+    std::vector<ScaledStrips::Rows> wanted;
+    for (int k = 0; k < rows.count; ++k) {
+        shown += rows.band[k].height();
+        wanted.push_back({rows.band[k].y0 - area.y0, rows.band[k].y1 - area.y0});
+    }
+    const PixelRect v = viewport();
+    const long long pixels = static_cast<long long>(w) * area.height();
+    TextureHandle strip = nullptr;
+    if (software_ && shown * 2 <= area.height() && pixels * 8 >= static_cast<long long>(v.w) * v.h)
+        strip = strips_->strip(rendererHandle(backend_->renderer), {whole.texture, whole.src, w, area.height()},
+                               wanted);
+    if (!strip) {
+        out.push_back(c);
+        return false;
+    }
+    int y = 0;
+    for (int k = 0; k < rows.count; ++k) {
+        out.push_back(whole);
+        out.back().texture = strip;
+        out.back().src = {0, y, w, rows.band[k].height()};
+        out.back().dst = band(k);
+        y += rows.band[k].height();
+    }
+    return true;
+}
+
+void Renderer::drawPlanned(size_t i) {
+    parts_.clear();
+    if (partsOf(i, parts_)) ++cut_;
+    for (const Command& part : parts_) execute(part);
+}
+
 bool Renderer::isTranslucentCover(const Command& c) const {
     if (c.kind != Command::Fill || c.blend != BlendMode::Alpha || c.color.a == 0 || c.color.a == 255) return false;
     const PixelRect v = viewport();
@@ -392,7 +515,7 @@ size_t Renderer::drawUnderCover(size_t first) {
         return cover + 1;
     }
     clearIfPending();
-    for (size_t i = first; i < cover; ++i) execute(pending_[i]);
+    for (size_t i = first; i < cover; ++i) drawPlanned(i);
     SDL_RenderFlush(backend_->renderer);
     underCover_->keep(frame, under, count, texturesEpoch_);
     execute(pending_[cover]);
@@ -406,17 +529,38 @@ void Renderer::flush() {
             first = i;
             break;
         }
-    skipped_ += first;
-    drawn_ += pending_.size() - first;
-    for (size_t i = drawUnderCover(first); i < pending_.size(); ++i) execute(pending_[i]);
+    // From the last draw back: what the opaque draws above each one leave visible of it.
+    std::vector<PixelBox> covers;
+    plan_.assign(pending_.size(), Visible{Visible::Hidden});
+    for (size_t i = pending_.size(); i-- > first;) {
+        plan_[i] = visibleUnder(screenArea(pending_[i]), covers);
+        PixelBox cover;
+        if (plan_[i].kind != Visible::Hidden && opaqueArea(pending_[i], cover)) covers.push_back(cover);
+    }
+    const size_t hidden =
+        std::count_if(plan_.begin(), plan_.end(), [](const Visible& v) { return v.kind == Visible::Hidden; });
+    skipped_ += hidden;
+    drawn_ += pending_.size() - hidden;
+    for (size_t i = drawUnderCover(first); i < pending_.size(); ++i) drawPlanned(i);
     if (drawLog_)
         for (size_t i = first; i < pending_.size(); ++i) {
-            Command seen = pending_[i];
-            if (seen.kind == Command::Copy && !clipToViewport(pending_[i], seen.src, seen.dst)) continue;
-            drawLog_->push_back(seen);
+            parts_.clear();
+            partsOf(i, parts_);
+            for (const Command& part : parts_) {
+                Command seen = part;
+                if (seen.kind == Command::Copy && !clipToViewport(part, seen.src, seen.dst)) continue;
+                drawLog_->push_back(seen);
+            }
         }
     pending_.clear();
 }
+
+void Renderer::forgetTexture(TextureHandle texture) {
+    strips_->forget(texture);
+    textureChanged();
+}
+
+size_t Renderer::stripBytes() const { return strips_->bytes(); }
 
 void Renderer::pushTarget(TextureHandle target) {
     Backend& b = *backend_;

@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "engine/core/Types.h"
+#include "engine/render/Covers.h"
 #include "engine/render/RenderTypes.h"
 
 namespace eng {
 
 class Texture;
 class FrameUnderCover;
+class ScaledStrips;
 
 // Draws in design units (origin lower left, y up) onto the backend's renderer, scaled with the
 // show-all policy: uniform scale, the rest of the surface left as black borders. This is
@@ -38,7 +40,7 @@ public:
 
     void beginFrame();
     void endFrame();  // draws what the frame asked for; presents a window
-    // Draws of the last frame made, and those left out under an opaque full-screen draw.
+    // Draws of the last frame made, and those left out wholly under a later opaque draw.
     size_t drawnCount() const { return drawn_; }
     size_t skippedCount() const { return skipped_; }
     // Draws of the last frame whose pixels came from the frame kept under a cover.
@@ -46,6 +48,12 @@ public:
     // A texture's pixels changed, or it is destroyed (its address may come back for
     // another): a frame kept for reuse no longer shows what its draws would.
     void textureChanged() { ++texturesEpoch_; }
+    // Scaled copies of the last frame of which only the rows left visible by a later
+    // opaque draw were drawn, from a strip scaled once; and the memory the strips hold.
+    size_t cutCount() const { return cut_; }
+    size_t stripBytes() const;
+    // A texture about to be destroyed: nothing kept of it may outlive it.
+    void forgetTexture(TextureHandle texture);
 
     void drawTexture(TextureHandle tex, const PixelRect& src, Size size, const Affine& world, Color3B color,
                      uint8_t opacity, BlendMode blend = BlendMode::Alpha);
@@ -84,6 +92,10 @@ private:
     void submit(const Command& c);
     void execute(const Command& c);
     bool coversViewport(const Command& c) const;
+    PixelBox screenArea(const Command& c) const;
+    bool opaqueArea(const Command& c, PixelBox& area) const;
+    bool partsOf(size_t i, std::vector<Command>& out);
+    void drawPlanned(size_t i);
     bool clipToViewport(const Command& c, PixelRect& src, PixelRectF& dst) const;
     bool fillOwnSurface(const Command& c);
     PixelRectF geometryArea() const;
@@ -95,9 +107,13 @@ private:
     std::vector<Command> pending_;
     std::vector<Command>* drawLog_ = nullptr;
     bool frameOpen_ = false, clearPending_ = false;
-    size_t drawn_ = 0, skipped_ = 0, reused_ = 0;
+    size_t drawn_ = 0, skipped_ = 0, reused_ = 0, cut_ = 0;
+    std::vector<Visible> plan_;  // per queued draw, what is left of it to draw
+    std::vector<Command> parts_;
+    bool software_ = false;
     uint64_t texturesEpoch_ = 0;
     std::unique_ptr<FrameUnderCover> underCover_;
+    std::unique_ptr<ScaledStrips> strips_;
     std::unique_ptr<Backend> backend_;
     Size design_{750, 1334};
     int targetDepth_ = 0;

@@ -30,7 +30,7 @@ Texture* textureFromSurface(SDL_Surface* surface, const PictureTrim& trim) {
 
 Texture::~Texture() {
     if (!tex_) return;
-    Renderer::shared().textureChanged();
+    Renderer::shared().forgetTexture(tex_);
     SDL_DestroyTexture(sdlTexture(tex_));
 }
 

@@ -20,7 +20,7 @@ using namespace eng;
 
 namespace {
 
-// A node that says when it dies and runs test code from its update and draw.
+// A node that says when it dies and runs test code from its update, draw and exit.
 struct Probe : Node {
     explicit Probe(bool& gone) : gone_(gone) { gone_ = false; }
     ~Probe() override { gone_ = true; }
@@ -31,7 +31,11 @@ struct Probe : Node {
     void draw(Renderer&, const Affine&, uint8_t) override {
         if (onDraw) onDraw();
     }
-    std::function<void()> onUpdate, onDraw;
+    void onExit() override {
+        if (onLeave) onLeave();
+        Node::onExit();
+    }
+    std::function<void()> onUpdate, onDraw, onLeave;
 
 private:
     bool& gone_;
@@ -214,6 +218,23 @@ TEST_F(Ownership, AParentFreesItsChildrenOnceWhenItGoes) {
     EXPECT_FALSE(parentGone || kept || removed);
     app.frames(1);
     EXPECT_TRUE(parentGone && kept && removed);
+}
+
+TEST_F(Ownership, ExitHandlerRemovingAnEarlierSiblingStillRemovesTheRightChild) {
+    bool earlierGone = true, leavingGone = true, laterGone = true;
+    Probe* earlier = Probe::make(earlierGone);
+    Probe* leaving = Probe::make(leavingGone);
+    Probe* later = Probe::make(laterGone);
+    for (Probe* p : {earlier, leaving, later}) scene->addChild(p);
+    app.frames(1);
+    leaving->onLeave = [earlier] { earlier->removeFromParent(); };
+    leaving->removeFromParent();
+    ASSERT_EQ(scene->getChildrenCount(), 1u);
+    EXPECT_EQ(scene->getChildren()[0], later);
+    EXPECT_EQ(later->getParent(), scene);
+    app.frames(1);
+    EXPECT_TRUE(earlierGone && leavingGone);
+    EXPECT_FALSE(laterGone);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// What an opaque full-screen picture or cover hides is not drawn, and the frame looks
-// exactly as if it had been.
+// What an opaque picture or cover hides is not drawn, and the frame looks exactly as if
+// it had been.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,7 +28,7 @@ struct Case {
     size_t skipped;
 };
 
-TEST(DrawLess, OnlyAnOpaqueFullScreenDrawHidesWhatLiesBeneath) {
+TEST(DrawLess, OnlyWhatAnOpaqueDrawCoversWhollyIsLeftOut) {
     testing_support::HeadlessApp app;  // the game's search paths and pictures
     auto& r = eng::Renderer::shared();
     auto photo = [](float opacity, float x) {
@@ -42,7 +42,8 @@ TEST(DrawLess, OnlyAnOpaqueFullScreenDrawHidesWhatLiesBeneath) {
     const Case cases[] = {
         {"an opaque photo over the whole screen", photo(255, 375), 3},
         {"the photo slightly translucent", photo(254, 375), 0},
-        {"the photo moved off one edge", photo(255, 380), 0},
+        {"the photo moved off one edge, still over the pictures", photo(255, 380), 3},
+        {"the photo moved off the pictures", photo(255, 375 + 350), 0},
         {"a black cover", [](eng::Scene* s) { s->addChild(eng::LayerColor::create({0, 0, 0, 255}, 750, 1334), 5); }, 3},
         {"a black cover fading in", [](eng::Scene* s) { s->addChild(eng::LayerColor::create({0, 0, 0, 128}, 750, 1334), 5); }, 0},
     };
@@ -73,6 +74,66 @@ TEST(DrawLess, OnlyAnOpaqueFullScreenDrawHidesWhatLiesBeneath) {
         EXPECT_TRUE(samePixels(fast, without)) << c.what;
     }
 }
+
+// A close-up as the game draws it: the main view, a translucent frame and an opaque
+// picture over most of both. From the second frame on, only the visible rows of the two
+// scaled pictures underneath are drawn (from strips scaled once), and the frame must not
+// change by a single pixel. At 750 x 1334 nothing is scaled and the copies are cut as they
+// are; a fill partly under the picture is cut too.
+class PartlyHidden : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(PartlyHidden, RowsLeftVisibleLookAsTheWholeDraw) {
+    const auto [w, h] = GetParam();
+    testing_support::HeadlessApp app(eng::DeviceProfile{static_cast<int>(eng::Platform::Android), w, h});
+    auto& r = eng::Renderer::shared();
+    eng::Scene* scene = eng::Scene::create();
+    auto* view = eng::Sprite::create("00.jpg");
+    view->setPosition(375, 667);
+    scene->addChild(view);
+    auto* shade = eng::LayerColor::create({20, 60, 90, 100}, 700, 900);
+    shade->setPosition(25, 200);
+    scene->addChild(shade);
+    auto* frame = eng::Sprite::create("detailBack.png");  // translucent, 750 x 820
+    frame->setPosition(375, 650);
+    scene->addChild(frame);
+    auto* picture = eng::Sprite::create("hor3.jpg");  // opaque, 750 x 750
+    picture->setPosition(375, 650);
+    scene->addChild(picture);
+    auto* above = eng::Sprite::create("_btnGear.png");
+    above->setPosition(375, 667);
+    scene->addChild(above);
+    eng::Director::shared().replaceScene(scene);
+    app.frames(2);
+    ASSERT_TRUE(view->getTexture() && frame->getTexture() && picture->getTexture());
+
+    eng::Application::shared().renderFrame();
+    const eng::PixelFrame first = r.readPixels();
+    const size_t cutFirst = r.cutCount();
+    eng::Application::shared().renderFrame();
+    eng::Application::shared().renderFrame();
+    const eng::PixelFrame later = r.readPixels();
+    if (w == 750) {
+        EXPECT_EQ(r.cutCount(), 0u);  // nothing to scale: cut directly
+    } else {
+        EXPECT_EQ(cutFirst, 0u);
+        EXPECT_EQ(r.cutCount(), 2u);  // the view and the frame
+        EXPECT_GT(r.stripBytes(), 0u);
+    }
+    EXPECT_TRUE(samePixels(first, later));
+
+    // A strip belongs to its picture: a new one of the same size is drawn whole first.
+    view->setTexture("01.jpg");
+    eng::Application::shared().renderFrame();
+    const eng::PixelFrame swapped = r.readPixels();
+    eng::Application::shared().renderFrame();
+    const eng::PixelFrame swappedLater = r.readPixels();
+    EXPECT_FALSE(samePixels(later, swapped));
+    EXPECT_TRUE(samePixels(swapped, swappedLater));
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, PartlyHidden,
+                         ::testing::Values(std::pair{750, 1334}, std::pair{1080, 1920}, std::pair{1500, 2668}),
+                         [](const auto& i) { return std::to_string(i.param.first) + "x" + std::to_string(i.param.second); });
 
 }  // namespace
 

@@ -65,6 +65,30 @@ TEST(BreakLines, NewlinesSpacesAndWordsLongerThanTheLine) {
     for (const Case& c : cases) EXPECT_EQ(wrap(c.text, c.width), c.lines) << c.text;
 }
 
+// A paragraph never ends on a lone word ending: the last break moves back, to where a
+// phrase starts when one leaves the line above at least half full.
+TEST(BreakLines, TheLastLineKeepsMoreThanAWordEnding) {
+    struct Case {
+        const char* text;
+        float width;
+        Lines lines;
+    };
+    const Case cases[] = {
+        // The new-game confirmation, 15 wide characters a line.
+        {"今までのデータが全て消去されます。", 30, {"今までのデータが全て", "消去されます。"}},
+        {"本当に最初からやり直しますか？", 28, {"本当に最初からやり", "直しますか？"}},
+        // No phrase start within reach: just enough characters come down.
+        {"我们走吧快点走吧快点走", 20, {"我们走吧快点走吧", "快点走"}},
+        // Long enough already, or broken at spaces: as the greedy pass left it.
+        {"今までのデータが全て消去されます", 26, {"今までのデータが全て消去さ", "れます"}},
+        {"Il a dit oui.", 11, {"Il a dit", "oui."}},
+        // The moved tail must still fit on its line; where it cannot, the break stays.
+        {"ああああああ。", 8, {"あああ", "あああ。"}},
+        {"ああああああ。", 6, {"あああ", "ああ", "あ。"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(wrap(c.text, c.width), c.lines) << c.text;
+}
+
 TEST(BreakLines, WidthsComeFromTheAdvancesGiven) {
     const std::vector<uint32_t> cps = eng::decodeUtf8("ab cd");
     const std::vector<float> advance = {1.5f, 2.f, 0.5f, 3.f, 1.f};

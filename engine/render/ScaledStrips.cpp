@@ -1,0 +1,110 @@
+#include "engine/render/ScaledStrips.h"
+
+#include <algorithm>
+
+#include "engine/render/RendererSdl.h"
+
+namespace eng {
+
+TextureHandle ScaledStrips::strip(RendererHandle r, const Copy& copy, const std::vector<Rows>& rows) {
+    auto it = std::find_if(entries_.begin(), entries_.end(),
+                           [&](const Entry& e) { return e.copy == copy && e.rows == rows; });
+    if (it == entries_.end()) {
+        int access = -1;
+        if (SDL_QueryTexture(sdlTexture(copy.texture), nullptr, &access, nullptr, nullptr) != 0 ||
+            access != SDL_TEXTUREACCESS_STATIC)
+            return nullptr;  // streamed (video) or drawn into: its pixels change
+        entries_.push_back({copy, rows, nullptr, frame_});
+        return nullptr;
+    }
+    it->used = true;
+    if (!it->strip && !it->failed && it->firstFrame != frame_) {
+        it->strip = build(r, copy, rows);
+        it->failed = it->strip == nullptr;
+    }
+    return it->strip;
+}
+
+TextureHandle ScaledStrips::build(RendererHandle handle, const Copy& copy, const std::vector<Rows>& rows) {
+    SDL_Renderer* r = sdlRenderer(handle);
+    SDL_Texture* source = sdlTexture(copy.texture);
+    Uint32 format = 0;
+    SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr);
+    int total = 0;
+    for (const Rows& b : rows) total += b.y1 - b.y0;
+    if (total <= 0) return nullptr;
+    SDL_Texture* whole = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, copy.w, copy.h);
+    SDL_Texture* out = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, copy.w, total);
+    SDL_Texture* previous = SDL_GetRenderTarget(r);
+    bool ok = whole && out && SDL_SetRenderTarget(r, whole) == 0;
+    if (ok) {
+        // Scaled plainly: colour, opacity and blending belong to the draw of the strip.
+        SDL_RenderSetClipRect(r, nullptr);
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(source, 255, 255, 255);
+        SDL_SetTextureAlphaMod(source, 255);
+        const SDL_Rect from = toSdl(copy.src), to{0, 0, copy.w, copy.h};
+        ok = SDL_RenderCopy(r, source, &from, &to) == 0 && SDL_SetRenderTarget(r, out) == 0;
+    }
+    if (ok) {
+        SDL_RenderSetClipRect(r, nullptr);
+        SDL_SetTextureBlendMode(whole, SDL_BLENDMODE_NONE);
+        int y = 0;
+        for (const Rows& b : rows) {
+            const SDL_Rect from{0, b.y0, copy.w, b.y1 - b.y0}, at{0, y, copy.w, b.y1 - b.y0};
+            ok = ok && SDL_RenderCopy(r, whole, &from, &at) == 0;
+            y += b.y1 - b.y0;
+        }
+        SDL_RenderFlush(r);  // the whole copy goes next
+    }
+    SDL_SetRenderTarget(r, previous);
+    if (whole) SDL_DestroyTexture(whole);
+    if (!ok && out) {
+        SDL_DestroyTexture(out);
+        out = nullptr;
+    }
+    return textureHandle(out);
+}
+
+void ScaledStrips::endFrame() {
+    ++frame_;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->used) {
+            it->used = false;
+            ++it;
+            continue;
+        }
+        if (it->strip) SDL_DestroyTexture(sdlTexture(it->strip));
+        it = entries_.erase(it);
+    }
+}
+
+void ScaledStrips::forget(TextureHandle texture) {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->copy.texture != texture) {
+            ++it;
+            continue;
+        }
+        if (it->strip) SDL_DestroyTexture(sdlTexture(it->strip));
+        it = entries_.erase(it);
+    }
+}
+
+void ScaledStrips::clear() {
+    for (Entry& e : entries_)
+        if (e.strip) SDL_DestroyTexture(sdlTexture(e.strip));
+    entries_.clear();
+}
+
+size_t ScaledStrips::bytes() const {
+    size_t n = 0;
+    for (const Entry& e : entries_) {
+        if (!e.strip) continue;
+        int w = 0, h = 0;
+        SDL_QueryTexture(sdlTexture(e.strip), nullptr, nullptr, &w, &h);
+        n += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    }
+    return n;
+}
+
+}  // namespace eng
