@@ -17,8 +17,8 @@ const std::vector<MainView>& mainViews() {
           spot("02help")}},
         {3,
          {spot("03deck"),
-          // Digging happens beside the moved rock, so the rock stays moved in the picture.
-          firstOf({branch({If("03sandDigged")}, {part("03_rockMoved"), spot("03rockMovedDigged")}),
+          // The dug part shows the pit beside the rock, which stays moved.
+          firstOf({branch({If("03sandDigged")}, {part("03_sandDigged"), spot("03rockMovedDigged")}),
                    branch({If("03rockMoved")}, {part("03_rockMoved"), spot("03rockMoved")}),
                    branch({If("03woodSet")}, {part("03_woodLog"), spot("03rockWood")}),
                    otherwise({spot("03rock")})})}},

@@ -11,12 +11,13 @@ class KelGame;
 
 // The escape game's content as tables: the main views, the close-ups and item actions,
 // the back table and the tap rules. KelGame interprets the rows; a new room is new rows.
+// Every field of a row type has an initialiser, so a row names only the fields it uses.
 namespace catalogue {
 
 // A flag test on the store. want = true holds when any key is Yes (1); want = false
 // holds when every key is No (0 or missing).
 struct Test {
-    std::vector<std::string> keys;
+    std::vector<std::string> keys{};
     bool want = true;
 };
 inline Test If(std::string key) { return {{std::move(key)}, true}; }
@@ -33,8 +34,8 @@ struct Box {
 // (two digits for a main view, the picture name for a close-up, the lock's view for its
 // buttons), the spot's name (or a button's tag) and the corners.
 struct SpotRect {
-    std::string view, spot;
-    Box box;
+    std::string view{}, spot{};
+    Box box{};
     int line = 0;
 };
 // The rows of a spots file; a bad row is left out and reported in `problems`.
@@ -67,18 +68,18 @@ struct Element {
         Run,       // content code: puzzle panels and anything not expressible above
     };
     Kind kind = Kind::Part;
-    std::string name;
-    std::string child;
-    std::string format;
-    Box at;  // a particle's point in x1, y1
+    std::string name{};
+    std::string child{};
+    std::string format{};
+    Box at{};  // a particle's point in x1, y1
     float scale = 1;
     int z = 0;
     int count = 0;
     float delay = 0;
-    std::vector<Test> tests;
-    std::vector<Element> branches;
+    std::vector<Test> tests{};
+    std::vector<Element> branches{};
     std::function<void(KelGame&)> run;
-    std::source_location where;
+    std::source_location where{};
 
     Element when(Test t) const {
         Element e = *this;
@@ -131,11 +132,11 @@ struct Step {
         CheckFlags,    // flags that follow from others are brought up to date
         Run,           // content code
     };
-    Kind kind;
-    std::string a, b;
+    Kind kind{};
+    std::string a{}, b{};
     int value = 1;
     std::function<void(KelGame&)> fn;
-    Where where;
+    Where where{};
 };
 using Outcome = std::vector<Step>;
 
@@ -158,25 +159,25 @@ Step runStep(std::function<void(KelGame&)> fn);
 
 // Selected picture name -> outcome.
 struct Case {
-    std::string selected;
-    Outcome then;
-    std::vector<Test> only;  // the case counts only while these hold
+    std::string selected{};
+    Outcome then{};
+    std::vector<Test> only{};  // the case counts only while these hold
 };
 
 // One catalogue row. A close-up shows `picture` (empty: the name it was opened under),
 // plays `sound` (under the first name only when plainOnly) and draws `elements`. An action
 // compares "selectedParts" with `cases` in order and runs the first match, else `otherwise`.
 struct Entry {
-    std::vector<std::string> names;
-    std::string picture;
-    std::string sound;
+    std::vector<std::string> names{};
+    std::string picture{};
+    std::string sound{};
     bool plainOnly = false;
-    std::vector<Element> elements;
+    std::vector<Element> elements{};
     bool isAction = false;
-    std::vector<Case> cases;
-    Outcome otherwise;
+    std::vector<Case> cases{};
+    Outcome otherwise{};
     bool isForward = false;  // only starts the event of its own name
-    Where where;
+    Where where{};
 
     // The picture it shows when opened under `name`.
     const std::string& pictureFor(const std::string& name) const { return picture.empty() ? name : picture; }
@@ -201,8 +202,8 @@ const Entry* findEntry(const std::string& name);
 
 // Main views: view number (room * 10 + direction) -> what it draws, in order.
 struct MainView {
-    int number;
-    std::vector<Element> elements;
+    int number{};
+    std::vector<Element> elements{};
 };
 const std::vector<MainView>& mainViews();
 const MainView* findMainView(int number);
@@ -211,8 +212,8 @@ const char* musicForRoom(int room);
 // Back table: while a close-up is open, Back from any of `tags` opens `target`; an
 // empty target leaves to the main view (after stopping every sound when stopSounds).
 struct BackRow {
-    std::vector<std::string> tags;
-    std::string target;
+    std::vector<std::string> tags{};
+    std::string target{};
     bool stopSounds = false;
 };
 const std::vector<BackRow>& backTable();
@@ -226,19 +227,19 @@ struct TapRule {
         Camera,      // flag of the spot's name, photograph "p<name>" in photo mode
         GiveBack,    // item `item` returns silently, flag `flag` = 0, entry `then` reopens
     };
-    std::string spot;
-    Kind kind;
-    std::string item;
-    std::string flag;
-    std::string then;
+    std::string spot{};
+    Kind kind{};
+    std::string item{};
+    std::string flag{};
+    std::string then{};
 };
 const std::vector<TapRule>& tapRules();
 const TapRule* findTapRule(const std::string& spot);
 
 // Story events by name, each a timeline; tables by room, listed in Events.cpp.
 struct EventRow {
-    std::string name;
-    ev::Timeline steps;
+    std::string name{};
+    ev::Timeline steps{};
 };
 const std::vector<EventRow>& messageEvents();
 const std::vector<EventRow>& room0Events();
@@ -256,8 +257,8 @@ const locks::Lock* findLockByTag(int tag);
 
 // Flags that follow from others: `result` = 1 once every one of `needs` is set.
 struct CombinedFlag {
-    std::string result;
-    std::vector<std::string> needs;
+    std::string result{};
+    std::vector<std::string> needs{};
 };
 const std::vector<CombinedFlag>& combinedFlags();
 

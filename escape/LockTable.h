@@ -31,7 +31,7 @@ enum class Result {
 };
 
 struct Lock {
-    std::string view;  // the catalogue entry that shows the lock
+    std::string view{};  // the catalogue entry that shows the lock
     Input input = Input::Dials;
     int firstTag = 0;  // buttons firstTag .. firstTag + count - 1
     int count = 0;
@@ -40,32 +40,32 @@ struct Lock {
     int base = 0;  // first slot of the member
     int top = 9;   // highest value of a dial (of a slot: the highest item number)
     Draw draw = Draw::None;
-    std::string partFormat, childFormat;
+    std::string partFormat{}, childFormat{};
     // Labels: font file, size, centre of label 0, step between labels.
     int labelTag = 0;
-    std::string font;
+    std::string font{};
     float fontSize = 0, labelX = 0, labelDx = 0, labelY = 0;
-    std::string symbols;  // a label shows symbols[value] instead of the number
-    std::string pressSound, pressFlash;  // pressSound may hold %d (the button); pressFlash: PlayPushBtn prefix
-    std::string enterSound, enterFlash;
-    std::vector<int> answer;
-    std::string prerequisite;  // a flag that must be set for a right answer to count
-    std::vector<std::string> setsFlags;
+    std::string symbols{};  // a label shows symbols[value] instead of the number
+    std::string pressSound{}, pressFlash{};  // pressSound may hold %d (the button); pressFlash: PlayPushBtn prefix
+    std::string enterSound{}, enterFlash{};
+    std::vector<int> answer{};
+    std::string prerequisite{};  // a flag that must be set for a right answer to count
+    std::vector<std::string> setsFlags{};
     Result result = Result::Event;
-    std::string event, first, second;
+    std::string event{}, first{}, second{};
     float resultDelay = 0;
-    std::vector<std::string> removes;  // item keys gone after a right answer
+    std::vector<std::string> removes{};  // item keys gone after a right answer
     bool clearOnOpen = false;          // values back to 0 whenever the view opens
     bool clearAfterEnter = false;      // ... and after every enter
-    std::string keyFormat;             // Slots, or values also kept in the store (key % index)
-    std::string itemFormat;            // Slots: the item key of value n (the picture is "p" + key + ".png")
-    std::string takeSound;             // Slots: an item taken back out
-    std::vector<std::string> children; // Hands: the child each value turns
-    std::string keys;                  // Keypad: the character each button types
-    std::string textAnswer;            // Keypad: checked once this many characters are typed
+    std::string keyFormat{};             // Slots, or values also kept in the store (key % index)
+    std::string itemFormat{};            // Slots: the item key of value n (the picture is "p" + key + ".png")
+    std::string takeSound{};             // Slots: an item taken back out
+    std::vector<std::string> children{}; // Hands: the child each value turns
+    std::string keys{};                  // Keypad: the character each button types
+    std::string textAnswer{};            // Keypad: checked once this many characters are typed
     std::string wrongEvent = "ItSeemsWrong";
     std::string earlyEvent = "ShowHaveToDoSomethingYet";  // right, but the prerequisite is missing
-    std::source_location where;
+    std::source_location where{};
 };
 
 // Keeps the row's place in its file for the content check.

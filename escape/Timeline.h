@@ -11,7 +11,7 @@ namespace ev {
 // One action of a node an event adds (a sprite, a particle effect, a part): run in order.
 struct Act {
     enum class Kind { Wait, FadeIn, FadeOut, ScaleTo, MoveScale, SetScale, Remove };
-    Kind kind;
+    Kind kind{};
     float secs = 0, x = 0, y = 0, scale = 0;
 };
 Act wait(float secs);
@@ -53,17 +53,17 @@ struct Step {
         ReleaseText,  // the message lock is released (the message stays up)
         Screen,       // the registered screen `a` replaces the game through a 1 s fade through black
     };
-    Kind kind;
-    std::string a;
+    Kind kind{};
+    std::string a{};
     float x = 0, y = 0, scale = 1, secs = 0;
     int z = 0, opacity = 255;
-    std::vector<Act> acts;
+    std::vector<Act> acts{};
 };
 
 struct At {
-    float t;
-    Step step;
-    std::source_location where;
+    float t{};
+    Step step{};
+    std::source_location where{};
 };
 using Timeline = std::vector<At>;
 

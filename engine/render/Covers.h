@@ -16,7 +16,7 @@ struct PixelBox {
 struct Visible {
     enum Kind { Whole, Hidden, Rows } kind = Whole;
     int count = 0;      // bands, for Rows
-    PixelBox band[2];  // top band first
+    PixelBox band[2]{};  // top band first
 };
 
 Visible visibleUnder(const PixelBox& draw, const std::vector<PixelBox>& laterCovers);

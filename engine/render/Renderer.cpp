@@ -12,6 +12,7 @@
 #include "engine/render/FrameUnderCover.h"
 #include "engine/render/ScaledStrips.h"
 #include "engine/render/PngWriter.h"
+#include "engine/render/QuadPieces.h"
 #include "engine/render/RendererSdl.h"
 #include "engine/render/Texture.h"
 
@@ -147,6 +148,10 @@ void Renderer::endFrame() {
     frameOpen_ = false;
     if (backend_->window) SDL_RenderPresent(backend_->renderer);
 }
+
+// SDL's software renderer maps a texture wrongly across a triangle from about 2048 pixels
+// across; in pieces of 128 pixels it places texels as its own turned copy does.
+constexpr float kWholeQuadSpan = 1024.f, kQuadPieceSpan = 128.f;
 
 // Whole pixels, rounding halves up everywhere: a quad moved by whole pixels lands on the
 // same pixels moved (std::round would round -0.5 and 0.5 away from each other).
@@ -344,6 +349,17 @@ bool Renderer::fillOwnSurface(const Command& c) {
     return true;
 }
 
+// Where a triangle can show: the viewport on the screen, the whole of an offscreen target.
+PixelRectF Renderer::geometryArea() const {
+    if (targetDepth_ == 0) {
+        const PixelRect v = viewport();
+        return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.w), static_cast<float>(v.h)};
+    }
+    SDL_Rect t{0, 0, 0, 0};
+    SDL_RenderGetViewport(backend_->renderer, &t);
+    return {0.f, 0.f, static_cast<float>(t.w), static_cast<float>(t.h)};
+}
+
 void Renderer::execute(const Command& c) {
     static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
     SDL_Renderer* sdl = backend_->renderer;
@@ -376,9 +392,21 @@ void Renderer::execute(const Command& c) {
                 SDL_SetTextureColorMod(texture, 255, 255, 255);
                 SDL_SetTextureAlphaMod(texture, 255);
             }
-            const SDL_Vertex v[4] = {toSdl(c.vertices[0]), toSdl(c.vertices[1]), toSdl(c.vertices[2]),
-                                     toSdl(c.vertices[3])};
-            SDL_RenderGeometry(sdl, texture, v, 4, kQuad, 6);
+            if (quadFitsWhole(c.vertices, kWholeQuadSpan)) {
+                const SDL_Vertex v[4] = {toSdl(c.vertices[0]), toSdl(c.vertices[1]), toSdl(c.vertices[2]),
+                                         toSdl(c.vertices[3])};
+                SDL_RenderGeometry(sdl, texture, v, 4, kQuad, 6);
+                break;
+            }
+            int tw = 0, th = 0;
+            if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+            const QuadPieces pieces = quadPieces(c.vertices, geometryArea(), kQuadPieceSpan, tw, th);
+            std::vector<SDL_Vertex> v;
+            v.reserve(pieces.vertices.size());
+            for (const Vertex& p : pieces.vertices) v.push_back(toSdl(p));
+            if (!pieces.indices.empty())
+                SDL_RenderGeometry(sdl, texture, v.data(), static_cast<int>(v.size()), pieces.indices.data(),
+                                   static_cast<int>(pieces.indices.size()));
             break;
         }
     }

@@ -33,6 +33,20 @@ bool noLineEnd(uint32_t c) {
 
 namespace {
 
+bool isHiragana(uint32_t c) { return c >= 0x3041 && c <= 0x309F; }
+bool isKatakana(uint32_t c) { return c >= 0x30A0 && c <= 0x30FF; }
+bool isHan(uint32_t c) { return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF); }
+
+// Where a Japanese phrase most likely begins: after a comma or full stop, or at a kanji or
+// katakana word that follows kana (particles and word endings are written in kana).
+bool startsPhrase(uint32_t prev, uint32_t cur) {
+    if (prev == 0x3001 || prev == 0x3002) return true;
+    return isHiragana(prev) && (isHan(cur) || isKatakana(cur));
+}
+
+// A last line narrower than this share of the box reads as a stray word ending.
+constexpr float kMinLastLine = 0.25f;
+
 class Breaker {
 public:
     Breaker(const std::vector<uint32_t>& cps, const std::vector<float>& adv, float maxWidth)
@@ -70,6 +84,7 @@ private:
     }
 
     void breakParagraph(size_t from, size_t to) {
+        const size_t first = lines_.size();
         size_t start = from;
         size_t lastBreak = 0;  // 0: none on this line (a break is always after `start`)
         uint32_t solid = 0;
@@ -96,6 +111,35 @@ private:
             }
         }
         emit(start, to);
+        keepTheEndingWithItsWord(first);
+    }
+
+    // A greedy break between CJK characters can leave a paragraph's last line with a lone
+    // ending ("ます。", "か？", "きます"). Move that break back, to where a phrase starts if one
+    // leaves the line above at least half full, else just far enough; the new last line
+    // must fit.
+    void keepTheEndingWithItsWord(size_t firstLine) {
+        if (lines_.size() < firstLine + 2) return;
+        BrokenLine& above = lines_[lines_.size() - 2];
+        BrokenLine& last = lines_.back();
+        const size_t from = last.from;
+        if (above.to != from || isLineSpace(cps_[from - 1])) return;  // broken at a space: words stay whole
+        const float enough = kMinLastLine * maxWidth_;
+        if (last.width >= enough) return;
+
+        size_t to = 0;
+        for (size_t j = from - 1; j > above.from; --j) {
+            if (width(j, last.to) > maxWidth_) break;
+            if (!breakable(j, cps_[j - 1])) continue;
+            if (startsPhrase(cps_[j - 1], cps_[j]) && width(above.from, j) >= 0.5f * maxWidth_) {
+                to = j;
+                break;
+            }
+            if (!to && width(j, last.to) >= enough) to = j;
+        }
+        if (!to) return;
+        above = {above.from, to, width(above.from, to)};
+        last = {to, last.to, width(to, last.to)};
     }
 
     const std::vector<uint32_t>& cps_;

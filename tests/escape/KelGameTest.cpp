@@ -271,7 +271,8 @@ TEST_F(GameTest, View03OffersOneRockSpotAndKeepsAMovedRockMoved) {
         {{}, "03rock", nullptr},
         {{"03woodSet"}, "03rockWood", "03_woodLog"},
         {{"03woodSet", "03rockMoved"}, "03rockMoved", "03_rockMoved"},
-        {{"03woodSet", "03rockMoved", "03sandDigged"}, "03rockMovedDigged", "03_rockMoved"},
+        // the moved rock with the pit dug beside it
+        {{"03woodSet", "03rockMoved", "03sandDigged"}, "03rockMovedDigged", "03_sandDigged"},
     };
     const char* const rockSpots[] = {"03rock", "03rockWood", "03rockMoved", "03rockMovedDigged"};
     for (const Case& c : cases) {
@@ -279,9 +280,26 @@ TEST_F(GameTest, View03OffersOneRockSpotAndKeepsAMovedRockMoved) {
         for (const char* f : {"03woodSet", "03rockMoved", "03sandDigged"}) KelD::setIt(f, 0);
         start(0, 3, c.flags);
         for (const char* s : rockSpots) EXPECT_EQ(onMain(s) != nullptr, std::string(s) == c.spot) << s;
-        EXPECT_EQ(onMain("03_woodLog") != nullptr, c.part && std::string(c.part) == "03_woodLog");
-        EXPECT_EQ(onMain("03_rockMoved") != nullptr, c.part && std::string(c.part) == "03_rockMoved");
+        for (const char* p : {"03_woodLog", "03_rockMoved", "03_sandDigged"})
+            EXPECT_EQ(onMain(p) != nullptr, c.part && std::string(c.part) == p) << p;
     }
+}
+
+// What the player sees where the cross was scratched: the sand before the dig, the dark pit after.
+TEST_F(GameTest, DiggingTheSandShowsThePitInView03) {
+    auto brightnessAtTheCross = [this] {
+        const float pictureMiddle = game()->mainPicture()->getPosition().y;
+        const float rulerOrigin = pictureMiddle - 1622 / 2.f + 350;
+        const auto c = app.pixelAt(577, rulerOrigin + 388);
+        return c.r + c.g + c.b;
+    };
+    start(0, 3, {"03woodSet", "03rockMoved"});
+    const int beforeTheDig = brightnessAtTheCross();
+    KelD::setIt("03sandDigged", 1);
+    start(0, 3);
+    const int afterTheDig = brightnessAtTheCross();
+    EXPECT_GT(beforeTheDig, 400) << "sand";
+    EXPECT_LT(afterTheDig, 250) << "the pit";
 }
 
 TEST_F(GameTest, SecondShortMessageIsClearedByTheFirstOnesEnd) {

@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -106,6 +107,7 @@ const PartCase kParts[] = {
     {"roomParts/pMain/02_fire2.png", {0, 350, 150, 550}, true},
     {"roomParts/pMain/02_fire3.png", {0, 350, 150, 550}, true},
     {"roomParts/pMain/03_rockMoved.png", {500, 350, 700, 500}, true},
+    {"roomParts/pMain/03_sandDigged.png", {500, 350, 700, 500}, true},
     {"roomParts/pMain/03_woodLog.png", {500, 350, 700, 500}, true},
     {"roomParts/pMain/11_stand.png", {500, 150, 650, 500}, true},
     {"roomParts/pMain/12_shutterOpen.png", {150, 200, 300, 500}, true},
@@ -143,6 +145,47 @@ TEST(RoomPictures, EachPartIsDrawnUnderItsSpot) {
         const double inside = double(ix) * iy / (double(r.x2 - r.x1) * (r.y2 - r.y1));
         EXPECT_GT(inside, 0.6) << "most of the part lies outside its spot";
     }
+}
+
+// A part that redraws a piece of its view fades in at its edge: an opaque pixel beside a
+// transparent one becomes a dark seam in the sand or on the wall once the game scales it up.
+TEST(RoomPictures, RedrawnPiecesOfAViewFadeInAtTheirEdges) {
+    constexpr int kReach = 3;
+    for (const char* path : {"roomParts/pMain/03_rockMoved.png", "roomParts/pMain/03_sandDigged.png",
+                             "roomParts/pMain/12_shutterOpen.png", "roomParts/pMain/12_glass.png",
+                             "roomParts/pMain/12_gear.png"}) {
+        SCOPED_TRACE(path);
+        Surface s = load(path);
+        ASSERT_TRUE(s);
+        int hardEdge = 0;
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) {
+                if (alphaAt(s.get(), x, y) < 160) continue;
+                bool besideNothing = false;
+                for (int dy = -kReach; dy <= kReach && !besideNothing; ++dy)
+                    for (int dx = -kReach; dx <= kReach && !besideNothing; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        besideNothing = nx >= 0 && ny >= 0 && nx < s->w && ny < s->h && alphaAt(s.get(), nx, ny) == 0;
+                    }
+                hardEdge += besideNothing;
+            }
+        EXPECT_EQ(hardEdge, 0) << "opaque pixels within " << kReach << " of transparent ones";
+    }
+}
+
+// The station code on the back of the box cover stays on its card: the card's margins,
+// just inside its border, show nothing but the card.
+TEST(RoomPictures, TheCodeOnTheBoxCoverFitsItsCard) {
+    Surface s = load("Item/p_boxCover_ura.png");
+    ASSERT_TRUE(s);
+    const SDL_Color card{0xf3, 0xe3, 0xc0, 255};  // the card's fill; border from x 190 to 560
+    int inked = 0;
+    for (int y = 260; y <= 490; ++y)
+        for (int x : {198, 200, 202, 548, 550, 552}) {
+            const auto* px = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            inked += std::abs(px[0] - card.r) > 30 || std::abs(px[1] - card.g) > 30 || std::abs(px[2] - card.b) > 30;
+        }
+    EXPECT_EQ(inked, 0) << "text reaches the card's border";
 }
 
 TEST(RoomPictures, BonfireFramesDiffer) {

@@ -188,6 +188,11 @@ bool RunningServer::logHas(const std::string& line) {
                              [&] { return output_.find(line + "\n") != std::string::npos; });
 }
 
+bool RunningServer::errorsHave(const std::string& text) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(5), [&] { return errors_.find(text) != std::string::npos; });
+}
+
 std::string RunningServer::output() {
     std::lock_guard<std::mutex> lock(mutex_);
     return output_;

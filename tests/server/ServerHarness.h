@@ -60,6 +60,9 @@ public:
     pid_t pid() const { return pid_; }
     // Waits up to 5 s for `line` (a whole line, or its end) in standard output.
     bool logHas(const std::string& line);
+    // Waits up to 5 s for `text` in standard error. What the server wrote there before it
+    // announced itself on standard output may still be in the pipe: the two are read apart.
+    bool errorsHave(const std::string& text);
     std::string output();
     std::string errors();
     // SIGTERM, then the exit code (128+signal when killed); -1 if not running.

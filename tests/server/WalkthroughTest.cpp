@@ -147,7 +147,7 @@ TEST_F(Walkthrough, IndexPerLanguageAndAReadableNotFound) {
     EXPECT_NE(request(port(), "GET", pageUrl("fr", "99")).body.find("Page introuvable"), std::string::npos);
     // Japanese has no language segment; a "ja" segment is not an address of the game.
     EXPECT_EQ(request(port(), "GET", "/ja/walk2/kaloa_beach/kaloabeach01/").status, 404);
-    EXPECT_TRUE(server->errors().find("answers line 5: unknown language") != std::string::npos) << server->errors();
+    EXPECT_TRUE(server->errorsHave("answers line 5: unknown language")) << server->errors();
 }
 
 // Every row of the table the asset build made has its pages.

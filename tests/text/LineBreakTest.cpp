@@ -65,6 +65,29 @@ TEST(BreakLines, NewlinesSpacesAndWordsLongerThanTheLine) {
     for (const Case& c : cases) EXPECT_EQ(wrap(c.text, c.width), c.lines) << c.text;
 }
 
+// A paragraph never ends on a lone word ending: the last break moves back, to where a
+// phrase starts when one leaves the line above at least half full.
+TEST(BreakLines, TheLastLineKeepsMoreThanAWordEnding) {
+    struct Case {
+        const char* text;
+        float width;
+        Lines lines;
+    };
+    const Case cases[] = {
+        // The new-game confirmation, 15 wide characters a line.
+        {"今までのデータが全て消去されます。", 30, {"今までのデータが全て", "消去されます。"}},
+        {"本当に最初からやり直しますか？", 28, {"本当に最初からやり", "直しますか？"}},
+        // The how-to page: a phrase start that would leave the line above less than half
+        // full is passed over; just enough characters come down.
+        {"と2つのアイテムを合体させることもできます", 35, {"と2つのアイテムを合体させること", "もできます"}},
+        {"我们走吧快点走吧快点走", 20, {"我们走吧快点走吧", "快点走"}},
+        // Long enough already, or broken at spaces: as the greedy pass left it.
+        {"今までのデータが全て消去されます", 24, {"今までのデータが全て消去", "されます"}},
+        {"Il a dit oui.", 11, {"Il a dit", "oui."}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(wrap(c.text, c.width), c.lines) << c.text;
+}
+
 TEST(BreakLines, WidthsComeFromTheAdvancesGiven) {
     const std::vector<uint32_t> cps = eng::decodeUtf8("ab cd");
     const std::vector<float> advance = {1.5f, 2.f, 0.5f, 3.f, 1.f};

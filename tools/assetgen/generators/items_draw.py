@@ -164,9 +164,11 @@ def box_cover(p):
     surf, cr = canvas(W, W)
     _shadowed(cr, lambda c: rrect_path(c, 130, 180, 490, 390, 30), p.get("fill", "wood"))
     if p.get("side") == "back":
-        rrect_path(cr, 190, 240, 370, 270, 16)
+        card_x, card_w = 190, 370
+        rrect_path(cr, card_x, 240, card_w, 270, 16)
         _fill_stroke(cr, "#f3e3c0", 8)
-        text(cr, p.get("text", ""), W / 2, 350, 130, INK, family="DejaVu Sans Mono")
+        # a margin inside the card's border on both sides, however long the text
+        text(cr, p.get("text", ""), W / 2, 350, 130, INK, family="DejaVu Sans Mono", max_w=card_w - 2 * 36)
         for i, mark in enumerate(p.get("marks", "")):
             text(cr, mark, W / 2 - 110 + i * 110, 455, 50, "coral", family="DejaVu Sans")
     else:

@@ -751,7 +751,7 @@ def sand_cross(cr, b, p):
         cr.move_to(*a)
         cr.line_to(*c)
         set_src(cr, "#b8935c")
-        cr.set_line_width(14)
+        cr.set_line_width(p.get("width", 14))
         cr.set_line_cap(cairo.LINE_CAP_ROUND)
         cr.stroke()
 
@@ -763,7 +763,7 @@ def dug_hole(cr, b, p):
     cr.fill()
     for k in range(6):
         a = math.pi * (1.1 + 0.16 * k)
-        cr.arc(x + w / 2 + math.cos(a) * w * 0.62, y + h / 2 + math.sin(a) * h * 0.7, 14, 0, 2 * math.pi)
+        cr.arc(x + w / 2 + math.cos(a) * w * 0.62, y + h / 2 + math.sin(a) * h * 0.7, p.get("clump", 14), 0, 2 * math.pi)
         set_src(cr, "sand_dark")
         cr.fill()
 

@@ -9,6 +9,7 @@ import json
 import os
 
 import cairo
+import numpy as np
 
 from draw.core import add_grain, canvas
 from props.beach_close import PROPS as BEACH_CLOSE_PROPS
@@ -78,14 +79,15 @@ def box_of(at, oy):
     return Box(x1, oy - y2, x2 - x1, y2 - y1)
 
 
+def _flags(v):
+    return [] if v is None else [v] if isinstance(v, str) else v
+
+
 def _applies(item, state):
-    w = item.get("if")
-    if w is not None and not state.get(w):
+    """"if": every flag named is set; "unless": none is (a name or a list of names)."""
+    if not all(state.get(f) for f in _flags(item.get("if"))):
         return False
-    u = item.get("unless")
-    if u is not None and state.get(u):
-        return False
-    return True
+    return not any(state.get(f) for f in _flags(item.get("unless")))
 
 
 def draw_props(cr, items, state, oy):
@@ -122,20 +124,60 @@ def render_picture(view, state, entry=None):
     return surf
 
 
+# A patch covers only the pixels its state changes, widened by PATCH_MARGIN and fading
+# out over PATCH_FEATHER more: a hard rectangle of a lossless redraw shows as a seam and
+# a change of grain over the compressed picture once the game scales the part up.
+PATCH_MARGIN = 2
+PATCH_FEATHER = 16
+
+
+def _grow(mask):
+    """One pixel wider in all eight directions."""
+    out = mask.copy()
+    out[1:, :] |= mask[:-1, :]
+    out[:-1, :] |= mask[1:, :]
+    grown = out.copy()
+    grown[:, 1:] |= out[:, :-1]
+    grown[:, :-1] |= out[:, 1:]
+    return grown
+
+
+def _patch_coverage(changed, boxes):
+    """0..1 for each pixel: 1 on and near a changed pixel, a ramp beyond, 0 outside the boxes."""
+    inside = np.zeros_like(changed)
+    for b in boxes:
+        inside[max(0, int(b.y)):int(b.y + b.h), max(0, int(b.x)):int(b.x + b.w)] = True
+    grown = changed & inside
+    for _ in range(PATCH_MARGIN):
+        grown = _grow(grown)
+    cover = grown.astype(np.float32)
+    for _ in range(PATCH_FEATHER - 1):
+        grown = _grow(grown)
+        cover += grown
+    cover /= PATCH_FEATHER
+    return cover * inside
+
+
+def _pixels(surf):
+    surf.flush()
+    w, h = surf.get_width(), surf.get_height()
+    return np.ndarray((h, surf.get_stride() // 4, 4), dtype=np.uint8, buffer=surf.get_data())[:, :w]
+
+
 def render_part(view, part):
     """A transparent part: its own props over nothing, or a patch of the picture
-    redrawn in another state and cut to a region."""
+    redrawn in another state, cut to what that state changes inside a region."""
     (w, h), oy = frame_of(view)
     surf, cr = canvas(w, h)
     if "patch" in part:
-        full = render_picture(view, part.get("state", {}))
-        for at in part["patch"]:
-            b = box_of(at, oy)
-            cr.rectangle(b.x, b.y, b.w, b.h)
-        cr.clip()
-        cr.set_source_surface(full, 0, 0)
-        cr.paint()
-        cr.reset_clip()
+        changed_pic = _pixels(render_picture(view, part.get("state", {})))
+        plain = _pixels(render_picture(view, {}))
+        # Both carry the same grain, so unchanged pixels are equal to the bit.
+        changed = np.any(changed_pic != plain, axis=2)
+        cover = _patch_coverage(changed, [box_of(at, oy) for at in part["patch"]])
+        # Premultiplied pixels: scaling every channel by the coverage keeps them valid.
+        _pixels(surf)[:] = np.rint(changed_pic.astype(np.float32) * cover[:, :, None]).astype(np.uint8)
+        surf.mark_dirty()
     draw_props(cr, part.get("props", []), part.get("state", {}), oy)
     return surf
 
