@@ -68,7 +68,7 @@ void KelGame::makeMainView(int type) {
     makeOrUpdateMainViewBtnAndParts();
     KelD::setIt("LastDirID", dirID);
     KelD::setIt("LastRroomID", roomID);
-    decodeNeighbourViews(roomID, dirID);
+    decodeNeighbourViews(roomID, dirID, spotsOnMain());
 }
 
 void KelGame::makeMainView() {
@@ -79,7 +79,7 @@ void KelGame::makeMainView() {
     makeOrUpdateMainViewBtnAndParts();
     KelD::setIt("LastDirID", dirID);
     KelD::setIt("LastRroomID", roomID);
-    decodeNeighbourViews(roomID, dirID);
+    decodeNeighbourViews(roomID, dirID, spotsOnMain());
 }
 
 void KelGame::updateMainView() {
@@ -114,6 +114,14 @@ void KelGame::makeOrUpdateMainViewBtnAndParts() {
         std::snprintf(view, sizeof view, "%02d", v->number);
         buildElements(v->elements, pic, true, view);
     }
+}
+
+std::vector<std::string> KelGame::spotsOnMain() const {
+    std::vector<std::string> names;
+    if (eng::Node* pic = mainPicture())
+        for (eng::Node* child : pic->getChildren())
+            if (dynamic_cast<eng::ui::Button*>(child)) names.push_back(child->getName());
+    return names;
 }
 
 void KelGame::setBtnAtMain(float x1, float y1, float x2, float y2, const std::string& name) {
