@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "escape/Catalogue.h"
+#include "escape/Pictures.h"
 #include "engine/render/Texture.h"
 #include "services/KelD.h"
 
@@ -54,7 +55,23 @@ std::vector<std::string> picturesOfMainView(int room, int dir) {
     return names;
 }
 
-void decodeNeighbourViews(int room, int dir) {
+std::vector<std::string> picturesOfCloseUps(const std::vector<std::string>& spots, size_t most) {
+    std::vector<std::string> names;
+    size_t taken = 0;
+    for (const std::string& spot : spots) {
+        if (taken == most) break;
+        if (spot.rfind("move", 0) == 0 || catalogue::findTapRule(spot)) continue;
+        const catalogue::Entry* entry = catalogue::findEntry(spot);
+        if (!entry || entry->isAction || entry->isForward) continue;
+        names.push_back(kelgame::pictureFile(entry->pictureFor(spot), ".jpg", ".png"));
+        collectParts(entry->elements, names);
+        ++taken;
+    }
+    if (taken > 0) names.push_back("detailBack.png");  // the frame every close-up opens in
+    return names;
+}
+
+void decodeNeighbourViews(int room, int dir, const std::vector<std::string>& spots) {
     std::vector<std::string> names;
     auto add = [&](int r, int d) {
         std::vector<std::string> more = picturesOfMainView(r, d);
@@ -72,5 +89,9 @@ void decodeNeighbourViews(int room, int dir) {
         const std::string target = back;
         add(target[target.size() - 2] - '0', target[target.size() - 1] - '0');
     }
+    // A close-up's photo decoded on the tap is most of what opening it costs. Each is
+    // 2.25 MiB decoded: a few, not every spot of a busy view.
+    const std::vector<std::string> closeUps = picturesOfCloseUps(spots, kCloseUpsAhead);
+    names.insert(names.end(), closeUps.begin(), closeUps.end());
     eng::TextureCache::shared().decodeAhead(names);
 }

@@ -12,6 +12,7 @@
 #include "engine/render/FrameUnderCover.h"
 #include "engine/render/PipelineWarmUp.h"
 #include "engine/render/PngWriter.h"
+#include "engine/render/QuadPieces.h"
 #include "engine/render/RendererSdl.h"
 #include "engine/render/ScaledStrips.h"
 #include "engine/render/Texture.h"
@@ -68,7 +69,9 @@ bool Renderer::initWindow(const std::string& title, int frameW, int frameH, floa
 
 bool Renderer::initHeadless(int frameW, int frameH) {
     Backend& b = *backend_;
-    b.surface = SDL_CreateRGBSurfaceWithFormat(0, frameW, frameH, 32, SDL_PIXELFORMAT_ARGB8888);
+    // The frame in the format SDL gives opaque pictures (no alpha channel): they are then
+    // scaled straight into it, where any other format takes a frame-sized temporary surface.
+    b.surface = SDL_CreateRGBSurfaceWithFormat(0, frameW, frameH, 32, SDL_PIXELFORMAT_RGB888);
     if (!b.surface) return false;
     b.renderer = SDL_CreateSoftwareRenderer(b.surface);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
@@ -147,6 +150,10 @@ void Renderer::endFrame() {
     frameOpen_ = false;
     if (backend_->window) SDL_RenderPresent(backend_->renderer);
 }
+
+// SDL's software renderer maps a texture wrongly across a triangle from about 2048 pixels
+// across; in pieces of 128 pixels it places texels as its own turned copy does.
+constexpr float kWholeQuadSpan = 1024.f, kQuadPieceSpan = 128.f;
 
 // Whole pixels, rounding halves up everywhere: a quad moved by whole pixels lands on the
 // same pixels moved (std::round would round -0.5 and 0.5 away from each other).
@@ -330,7 +337,7 @@ bool Renderer::clipToViewport(const Command& c, PixelRect& src, PixelRectF& dst)
 // frame for half a second.
 bool Renderer::fillOwnSurface(const Command& c) {
     SDL_Surface* frame = backend_->surface;
-    if (!frame || targetDepth_ > 0 || frame->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    if (!frame || targetDepth_ > 0 || !isFramePixelFormat(frame->format->format)) return false;
     const PixelRect v = viewport();
     const int x0 = std::max(v.x, static_cast<int>(c.dst.x)), y0 = std::max(v.y, static_cast<int>(c.dst.y));
     const int x1 = std::min(v.x + v.w, static_cast<int>(c.dst.x + c.dst.w));
@@ -342,6 +349,17 @@ bool Renderer::fillOwnSurface(const Command& c) {
         blendCoverRow(row + x0, row + x0, x1 - x0, c.color.r, c.color.g, c.color.b, c.color.a);
     }
     return true;
+}
+
+// Where a triangle can show: the viewport on the screen, the whole of an offscreen target.
+PixelRectF Renderer::geometryArea() const {
+    if (targetDepth_ == 0) {
+        const PixelRect v = viewport();
+        return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.w), static_cast<float>(v.h)};
+    }
+    SDL_Rect t{0, 0, 0, 0};
+    SDL_RenderGetViewport(backend_->renderer, &t);
+    return {0.f, 0.f, static_cast<float>(t.w), static_cast<float>(t.h)};
 }
 
 void Renderer::execute(const Command& c) {
@@ -376,9 +394,21 @@ void Renderer::execute(const Command& c) {
                 SDL_SetTextureColorMod(texture, 255, 255, 255);
                 SDL_SetTextureAlphaMod(texture, 255);
             }
-            const SDL_Vertex v[4] = {toSdl(c.vertices[0]), toSdl(c.vertices[1]), toSdl(c.vertices[2]),
-                                     toSdl(c.vertices[3])};
-            SDL_RenderGeometry(sdl, texture, v, 4, kQuad, 6);
+            if (quadFitsWhole(c.vertices, kWholeQuadSpan)) {
+                const SDL_Vertex v[4] = {toSdl(c.vertices[0]), toSdl(c.vertices[1]), toSdl(c.vertices[2]),
+                                         toSdl(c.vertices[3])};
+                SDL_RenderGeometry(sdl, texture, v, 4, kQuad, 6);
+                break;
+            }
+            int tw = 0, th = 0;
+            if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+            const QuadPieces pieces = quadPieces(c.vertices, geometryArea(), kQuadPieceSpan, tw, th);
+            std::vector<SDL_Vertex> v;
+            v.reserve(pieces.vertices.size());
+            for (const Vertex& p : pieces.vertices) v.push_back(toSdl(p));
+            if (!pieces.indices.empty())
+                SDL_RenderGeometry(sdl, texture, v.data(), static_cast<int>(v.size()), pieces.indices.data(),
+                                   static_cast<int>(pieces.indices.size()));
             break;
         }
     }
@@ -468,7 +498,7 @@ size_t Renderer::drawUnderCover(size_t first) {
     size_t cover = pending_.size();
     if (!frameOpen_) return first;  // a screenshot's flush: the kept frame stays
     SDL_Surface* frame = backend_->surface;
-    if (frame && frame->format->format == SDL_PIXELFORMAT_ARGB8888)
+    if (frame && isFramePixelFormat(frame->format->format))
         for (size_t i = pending_.size(); i-- > first;)
             if (isTranslucentCover(pending_[i])) {
                 cover = i;

@@ -98,6 +98,7 @@ private:
     void drawPlanned(size_t i);
     bool clipToViewport(const Command& c, PixelRect& src, PixelRectF& dst) const;
     bool fillOwnSurface(const Command& c);
+    PixelRectF geometryArea() const;
     bool isTranslucentCover(const Command& c) const;
     size_t drawUnderCover(size_t first);
     void clearIfPending();

@@ -44,8 +44,8 @@ bool startsPhrase(uint32_t prev, uint32_t cur) {
     return isHiragana(prev) && (isHan(cur) || isKatakana(cur));
 }
 
-// A last line shorter than this (closing marks not counted) reads as a stray word ending.
-constexpr size_t kMinLastLine = 3;
+// A last line narrower than this share of the box reads as a stray word ending.
+constexpr float kMinLastLine = 0.25f;
 
 class Breaker {
 public:
@@ -115,33 +115,31 @@ private:
     }
 
     // A greedy break between CJK characters can leave a paragraph's last line with a lone
-    // ending ("ます。", "か？"). Move that break back, to where a phrase starts if one leaves
-    // the line above at least half full, else just far enough; the new last line must fit.
+    // ending ("ます。", "か？", "きます"). Move that break back, to where a phrase starts if one
+    // leaves the line above at least half full, else just far enough; the new last line
+    // must fit.
     void keepTheEndingWithItsWord(size_t firstLine) {
         if (lines_.size() < firstLine + 2) return;
         BrokenLine& above = lines_[lines_.size() - 2];
         BrokenLine& last = lines_.back();
         const size_t from = last.from;
         if (above.to != from || isLineSpace(cps_[from - 1])) return;  // broken at a space: words stay whole
-        size_t letters = 0;
-        for (size_t i = from; i < last.to; ++i) letters += noLineStart(cps_[i]) ? 0 : 1;
-        if (letters >= kMinLastLine) return;
+        const float enough = kMinLastLine * maxWidth_;
+        if (last.width >= enough) return;
 
-        size_t fallback = 0;
+        size_t to = 0;
         for (size_t j = from - 1; j > above.from; --j) {
             if (width(j, last.to) > maxWidth_) break;
             if (!breakable(j, cps_[j - 1])) continue;
             if (startsPhrase(cps_[j - 1], cps_[j]) && width(above.from, j) >= 0.5f * maxWidth_) {
-                fallback = j;
+                to = j;
                 break;
             }
-            size_t moved = letters;
-            for (size_t i = j; i < from; ++i) moved += noLineStart(cps_[i]) ? 0 : 1;
-            if (!fallback && moved >= kMinLastLine) fallback = j;
+            if (!to && width(j, last.to) >= enough) to = j;
         }
-        if (!fallback) return;
-        above = {above.from, fallback, width(above.from, fallback)};
-        last = {fallback, last.to, width(fallback, last.to)};
+        if (!to) return;
+        above = {above.from, to, width(above.from, to)};
+        last = {to, last.to, width(to, last.to)};
     }
 
     const std::vector<uint32_t>& cps_;

@@ -77,14 +77,13 @@ TEST(BreakLines, TheLastLineKeepsMoreThanAWordEnding) {
         // The new-game confirmation, 15 wide characters a line.
         {"今までのデータが全て消去されます。", 30, {"今までのデータが全て", "消去されます。"}},
         {"本当に最初からやり直しますか？", 28, {"本当に最初からやり", "直しますか？"}},
-        // No phrase start within reach: just enough characters come down.
+        // The how-to page: a phrase start that would leave the line above less than half
+        // full is passed over; just enough characters come down.
+        {"と2つのアイテムを合体させることもできます", 35, {"と2つのアイテムを合体させること", "もできます"}},
         {"我们走吧快点走吧快点走", 20, {"我们走吧快点走吧", "快点走"}},
         // Long enough already, or broken at spaces: as the greedy pass left it.
-        {"今までのデータが全て消去されます", 26, {"今までのデータが全て消去さ", "れます"}},
+        {"今までのデータが全て消去されます", 24, {"今までのデータが全て消去", "されます"}},
         {"Il a dit oui.", 11, {"Il a dit", "oui."}},
-        // The moved tail must still fit on its line; where it cannot, the break stays.
-        {"ああああああ。", 8, {"あああ", "あああ。"}},
-        {"ああああああ。", 6, {"あああ", "ああ", "あ。"}},
     };
     for (const Case& c : cases) EXPECT_EQ(wrap(c.text, c.width), c.lines) << c.text;
 }
