@@ -1,11 +1,14 @@
-// Pictures cut to their visible pixels look exactly like the uncut ones: every main view
-// (with and without the flags its parts depend on), every close-up, and each cut
-// picture laid over a view, drawn once from Resources and once from the uncut set.
+// Pictures cut to their visible pixels look like the uncut ones (exactly, where the scale
+// allows): every main view (with and without the flags its parts depend on), every
+// close-up, and each cut picture laid over a view, drawn once from Resources and once
+// from the uncut set.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -37,13 +40,36 @@ using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 const fs::path kUncut = fs::path(KALOA_RESOURCES_DIR).concat("-uncut");
 
-// Pixels that differ between two frames of the same size.
-int differingPixels(const eng::PixelFrame& a, const eng::PixelFrame& b) {
-    if (a.empty() || a.width != b.width || a.height != b.height) return -1;
-    int n = 0;
-    for (size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
-    return n;
+// How two frames of the same size differ: pixels, and the largest difference of a channel.
+struct Difference {
+    int pixels = -1, levels = 0;
+    int far = 0;  // pixels with a channel more than kFar levels apart
+};
+constexpr int kFar = 32;
+Difference compare(const eng::PixelFrame& a, const eng::PixelFrame& b) {
+    Difference d;
+    if (a.empty() || a.width != b.width || a.height != b.height) return d;
+    d.pixels = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) {
+        if (a.pixels[i] == b.pixels[i]) continue;
+        ++d.pixels;
+        int levels = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            levels = std::max(levels, std::abs(static_cast<int>((a.pixels[i] >> shift) & 255) -
+                                               static_cast<int>((b.pixels[i] >> shift) & 255)));
+        d.levels = std::max(d.levels, levels);
+        d.far += levels > kFar;
+    }
+    return d;
 }
+
+// A frame size, and how far the cut pictures may draw from the uncut ones there.
+struct TrimCase {
+    eng::DeviceProfile device;
+    int maxPixels;  // differing pixels in one frame
+    int maxFar;     // of them, more than kFar levels apart
+    int maxLevels;  // the largest difference of a channel
+};
 
 void collectKeys(const std::vector<catalogue::Element>& elements, std::set<std::string>& keys) {
     for (const auto& e : elements) {
@@ -71,11 +97,11 @@ struct Shot {
     std::function<void()> show;
 };
 
-class TrimmedPictures : public ::testing::TestWithParam<eng::DeviceProfile> {
+class TrimmedPictures : public ::testing::TestWithParam<TrimCase> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(fs::is_directory(kUncut)) << kUncut << " is built by the assets_uncut target";
-        app = std::make_unique<testing_support::HeadlessApp>(GetParam());
+        app = std::make_unique<testing_support::HeadlessApp>(GetParam().device);
         for (const auto& p : eng::FileUtils::shared().searchPaths())
             if (!fs::path(p).is_absolute()) folders.push_back(p);
     }
@@ -113,14 +139,28 @@ protected:
             for (size_t i = first; i < end; ++i) cut.push_back(draw(shots[i]));
             useUncutPictures(folders, true);
             for (size_t i = first; i < end; ++i) {
-                const eng::PixelFrame uncut = draw(shots[i]);
-                EXPECT_EQ(differingPixels(cut[i - first], uncut), 0) << shots[i].what;
+                const Difference d = compare(cut[i - first], draw(shots[i]));
+                EXPECT_GE(d.pixels, 0) << shots[i].what;
+                EXPECT_LE(d.pixels, GetParam().maxPixels) << shots[i].what;
+                EXPECT_LE(d.far, GetParam().maxFar) << shots[i].what;
+                EXPECT_LE(d.levels, GetParam().maxLevels) << shots[i].what;
+                if (d.pixels > worst.pixels) worstShot = shots[i].what;
+                worst.pixels = std::max(worst.pixels, d.pixels);
+                worst.levels = std::max(worst.levels, d.levels);
+                worst.far = std::max(worst.far, d.far);
             }
         }
     }
 
+    void TearDown() override {
+        std::printf("largest difference in a frame: %d pixels (%s), %d of them over %d levels; %d levels\n",
+                    worst.pixels, worstShot.c_str(), worst.far, kFar, worst.levels);
+    }
+
     std::unique_ptr<testing_support::HeadlessApp> app;
     std::vector<std::string> folders;
+    Difference worst{0, 0};
+    std::string worstShot;
 };
 
 TEST_P(TrimmedPictures, EveryViewLooksAsWithTheUncutPictures) {
@@ -170,14 +210,21 @@ TEST_P(TrimmedPictures, EachCutPictureLaidOverAViewLooksTheSame) {
     expectSame(shots);
 }
 
-// At 1x and 2x every cut edge lands on a whole output pixel. At 1080x1920 (1.44 design
-// units a pixel) the software scaler starts its sampling anew for each rectangle, so cut
-// edges may differ by a fraction of a pixel there; that case is not claimed identical.
+// At 1x and 2x every cut edge lands on a whole output pixel: identical. At 1080x1920
+// (1.439 pixels a design unit) SDL's scaler starts its sampling anew at each rectangle's
+// edge, with no fractional source offset to line it up, so a cut picture lands up to about
+// half a source pixel from where the uncut one does: inside its visible pixels, a channel
+// differs by up to half an edge's contrast. The bound allows that much (145 levels and
+// 0.5 % of a frame far apart, at the sharpest edges, the how-to pictures) and not a whole
+// output pixel off (over 160 levels at hundreds of edges, far pixels up to 1.2 %).
 INSTANTIATE_TEST_SUITE_P(Frames, TrimmedPictures,
-                         ::testing::Values(eng::DeviceProfile{static_cast<int>(eng::Platform::Android), 750, 1334},
-                                           eng::DeviceProfile{static_cast<int>(eng::Platform::Android), 1500, 2668}),
+                         ::testing::Values(TrimCase{{static_cast<int>(eng::Platform::Android), 750, 1334}, 0, 0, 0},
+                                           TrimCase{{static_cast<int>(eng::Platform::Android), 1500, 2668}, 0, 0, 0},
+                                           TrimCase{{static_cast<int>(eng::Platform::Android), 1080, 1920},
+                                                    1080 * 1920, 1080 * 1920 / 100, 160}),
                          [](const auto& i) {
-                             return std::to_string(i.param.frameWidth) + "x" + std::to_string(i.param.frameHeight);
+                             return std::to_string(i.param.device.frameWidth) + "x" +
+                                    std::to_string(i.param.device.frameHeight);
                          });
 
 }  // namespace
