@@ -86,6 +86,8 @@ public:
     void setBgmVolume();
     // The current main picture (named by "newRoom"), or nullptr.
     eng::Node* mainPicture() const;
+    // Names of the spots on the main view as it stands (close-ups, items, moves).
+    std::vector<std::string> spotsOnMain() const;
 
     // ---- messages (Messages.cpp) ----
     void showText(const std::string& name, const std::string& text);

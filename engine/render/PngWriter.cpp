@@ -1,5 +1,7 @@
 #include "engine/render/PngWriter.h"
 
+#include "engine/render/RendererSdl.h"
+
 #include <zlib.h>
 
 #include <cstdio>
@@ -24,7 +26,7 @@ void chunk(std::vector<unsigned char>& out, const char* kind, const unsigned cha
 }  // namespace
 
 bool writeFramePng(const SDL_Surface* frame, const std::string& path) {
-    if (!frame || frame->format->format != SDL_PIXELFORMAT_ARGB8888 || frame->w <= 0 || frame->h <= 0) return false;
+    if (!frame || !isFramePixelFormat(frame->format->format) || frame->w <= 0 || frame->h <= 0) return false;
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     const size_t w = static_cast<size_t>(frame->w), h = static_cast<size_t>(frame->h);

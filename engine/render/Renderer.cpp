@@ -10,10 +10,11 @@
 #include "engine/render/CoverBlend.h"
 #include "engine/render/Covers.h"
 #include "engine/render/FrameUnderCover.h"
-#include "engine/render/ScaledStrips.h"
+#include "engine/render/PipelineWarmUp.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/QuadPieces.h"
 #include "engine/render/RendererSdl.h"
+#include "engine/render/ScaledStrips.h"
 #include "engine/render/Texture.h"
 
 namespace eng {
@@ -62,12 +63,15 @@ bool Renderer::initWindow(const std::string& title, int frameW, int frameH, floa
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(b.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    warmUpPipelines(b.renderer, toSdl(viewport()));
     return true;
 }
 
 bool Renderer::initHeadless(int frameW, int frameH) {
     Backend& b = *backend_;
-    b.surface = SDL_CreateRGBSurfaceWithFormat(0, frameW, frameH, 32, SDL_PIXELFORMAT_ARGB8888);
+    // The frame in the format SDL gives opaque pictures (no alpha channel): they are then
+    // scaled straight into it, where any other format takes a frame-sized temporary surface.
+    b.surface = SDL_CreateRGBSurfaceWithFormat(0, frameW, frameH, 32, SDL_PIXELFORMAT_RGB888);
     if (!b.surface) return false;
     b.renderer = SDL_CreateSoftwareRenderer(b.surface);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
@@ -333,7 +337,7 @@ bool Renderer::clipToViewport(const Command& c, PixelRect& src, PixelRectF& dst)
 // frame for half a second.
 bool Renderer::fillOwnSurface(const Command& c) {
     SDL_Surface* frame = backend_->surface;
-    if (!frame || targetDepth_ > 0 || frame->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    if (!frame || targetDepth_ > 0 || !isFramePixelFormat(frame->format->format)) return false;
     const PixelRect v = viewport();
     const int x0 = std::max(v.x, static_cast<int>(c.dst.x)), y0 = std::max(v.y, static_cast<int>(c.dst.y));
     const int x1 = std::min(v.x + v.w, static_cast<int>(c.dst.x + c.dst.w));
@@ -494,7 +498,7 @@ size_t Renderer::drawUnderCover(size_t first) {
     size_t cover = pending_.size();
     if (!frameOpen_) return first;  // a screenshot's flush: the kept frame stays
     SDL_Surface* frame = backend_->surface;
-    if (frame && frame->format->format == SDL_PIXELFORMAT_ARGB8888)
+    if (frame && isFramePixelFormat(frame->format->format))
         for (size_t i = pending_.size(); i-- > first;)
             if (isTranslucentCover(pending_[i])) {
                 cover = i;

@@ -41,6 +41,10 @@ inline SDL_BlendMode toSdl(BlendMode b) {
     }
 }
 
+// 32-bit pixels with red, green and blue at the same places (alpha or unused above): the
+// headless frame's formats, which its own blends and the PNG writer read directly.
+inline bool isFramePixelFormat(Uint32 f) { return f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888; }
+
 // A texture made from the surface (which stays the caller's); null without a renderer.
 Texture* textureFromSurface(SDL_Surface* surface, const PictureTrim& trim = {});
 

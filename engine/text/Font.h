@@ -26,6 +26,7 @@ public:
 
     TTF_Font* open(const std::string& path, int pixelSize);
     TTF_Font* fallback(int pixelSize);
+    bool isOpen(const std::string& path, int pixelSize) const { return fonts_.count({path, pixelSize}) > 0; }
 
     // Rendered run, owned by the cache: valid until the next call that renders.
     SDL_Surface* renderRun(TTF_Font* font, const std::string& utf8);

@@ -198,10 +198,10 @@ void Label::relayout() {
     if (path.empty() && ttf_) path = lib.systemFontPath("");  // a missing face still shows the text
     int px = std::max(1, static_cast<int>(std::lround(size_ * scale_)));
     TTF_Font* mainFont = lib.open(path, px);
-    TTF_Font* fallbackFont = lib.fallback(px);
+    // The CJK fallback face costs about a megabyte per size: opened only for text that
+    // needs it.
+    TTF_Font* fallbackFont = mainFont ? nullptr : lib.fallback(px);
     if (!mainFont) mainFont = fallbackFont;
-    main_ = fontFace(mainFont);
-    fallback_ = fontFace(fallbackFont);
 
     cps_.clear();
     for (uint32_t c : decodeUtf8(text_))
@@ -213,6 +213,7 @@ void Label::relayout() {
         uint32_t c = cps_[i];
         if (c < 0x20 || isLineSpace(c) || !mainFont) continue;
         if (TTF_GlyphIsProvided32(mainFont, c)) continue;
+        if (!fallbackFont) fallbackFont = lib.fallback(px);
         if (fallbackFont && fallbackFont != mainFont && TTF_GlyphIsProvided32(fallbackFont, c)) {
             useFallback_[i] = 1;
             anyFallback = true;
@@ -220,6 +221,8 @@ void Label::relayout() {
             ++missing_;
         }
     }
+    main_ = fontFace(mainFont);
+    fallback_ = fontFace(fallbackFont);
     lineHeight_ = mainFont ? TTF_FontLineSkip(mainFont) : 0;
     ascent_ = mainFont ? TTF_FontAscent(mainFont) : 0;
     if (anyFallback) {

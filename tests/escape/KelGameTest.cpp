@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "escape/Catalogue.h"
@@ -15,6 +17,8 @@
 #include "engine/ui/Button.h"
 #include "escape/InventoryBar.h"
 #include "escape/KelGame.h"
+#include "escape/ViewPictures.h"
+#include "engine/render/Texture.h"
 #include "screens/KelHowTo.h"
 #include "services/KelData.h"
 #include "services/Globals.h"
@@ -405,6 +409,30 @@ TEST_F(GameTest, DetailFrameStaysWhileGoingDeeperAndBack) {
     for (eng::Node* c : g->getChildren()) pictures += c->getName() == "02.jpg";
     EXPECT_EQ(pictures, 1);
     EXPECT_NE(onMain("02bar"), nullptr);
+}
+
+TEST_F(GameTest, TheViewsCloseUpsAreDecodedBeforeTheTap) {
+    KelGame* g = start(0, 2);
+    auto& cache = eng::TextureCache::shared();
+    for (int i = 0; i < 400 && !(cache.find("02bar.jpg") && cache.find("detailBack.png")); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the decoding worker
+        app.frames(1);
+    }
+    ASSERT_NE(cache.find("02bar.jpg"), nullptr);
+    const size_t decodes = cache.decodeCount();
+    g->touchEventMain(onMain("02bar"), eng::ui::TouchEventType::BEGAN);
+    app.frames(1);
+    EXPECT_EQ(KelD::strKey("newDetailRoom"), "02bar.jpg");
+    EXPECT_EQ(cache.decodeCount(), decodes) << "the close-up decoded a picture on the tap";
+
+    // Moves, pick-ups and actions open no close-up; the budget counts close-ups.
+    const std::vector<std::string> picked = picturesOfCloseUps({"move30", "02bar", "02drum"}, 1);
+    ASSERT_FALSE(picked.empty());
+    EXPECT_EQ(picked.front(), "02bar.jpg");
+    EXPECT_EQ(picked.back(), "detailBack.png");
+    EXPECT_EQ(std::count_if(picked.begin(), picked.end(), [](const std::string& n) { return n.ends_with(".jpg"); }), 1);
+    EXPECT_TRUE(picturesOfCloseUps({"move30"}, 3).empty());
+    EXPECT_TRUE(picturesOfCloseUps({"02bar"}, 0).empty());
 }
 
 TEST_F(GameTest, EveryCloseUpOfTheCatalogueHasItsPicture) {

@@ -129,6 +129,13 @@ TEST_P(PartlyHidden, RowsLeftVisibleLookAsTheWholeDraw) {
     const eng::PixelFrame swappedLater = r.readPixels();
     EXPECT_FALSE(samePixels(later, swapped));
     EXPECT_TRUE(samePixels(swapped, swappedLater));
+
+    // With nothing over them any more the pictures are drawn whole and the strips go.
+    picture->setVisible(false);
+    eng::Application::shared().renderFrame();
+    eng::Application::shared().renderFrame();
+    EXPECT_EQ(r.cutCount(), 0u);
+    EXPECT_EQ(r.stripBytes(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, PartlyHidden,

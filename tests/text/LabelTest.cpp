@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,20 @@ TEST_F(LabelTest, EveryLanguageWrapsInsideItsWidthWithEveryGlyphProvided) {
         l->removeFromParent();
         app.frames(1);
     }
+}
+
+// The CJK face is large: a size of it is opened only for text the label's own font lacks.
+TEST_F(LabelTest, TheFallbackFaceOpensOnlyForGlyphsTheFontLacks) {
+    auto& lib = eng::FontLibrary::shared();
+    const int px = static_cast<int>(std::lround(23 * eng::Renderer::shared().scale()));
+    auto* latin = Label::createWithSystemFont("Pick up what you find.", "arial.ttf", 23);
+    scene->addChild(latin);
+    EXPECT_FALSE(lib.isOpen(lib.fallbackPath(), px));
+    auto* japanese = Label::createWithSystemFont("扉には鍵がかかっている。", "arial.ttf", 23);
+    scene->addChild(japanese);
+    EXPECT_TRUE(lib.isOpen(lib.fallbackPath(), px));
+    EXPECT_EQ(japanese->missingGlyphCount(), 0);
+    EXPECT_GT(japanese->getContentSize().width, 0);
 }
 
 TEST_F(LabelTest, WrappingKeepsWordsWholeAndClosingPunctuationOffLineStarts) {
