@@ -1,7 +1,4 @@
 #include <algorithm>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include "engine/platform/AssetAudit.h"
 #include "engine/platform/FileUtils.h"
@@ -96,12 +93,7 @@ void TextureCache::purgeToBudget() {
         if (kept <= unusedBudget_) continue;
         textures_.erase(it);
     }
-#ifdef __GLIBC__
-    // Pictures are megabytes each; glibc keeps freed ones in its heaps (its mmap threshold
-    // rises once the first big blocks are freed), so the process would hold the largest
-    // set of views it ever drew. Once a view: hand the free pages back.
-    malloc_trim(0);
-#endif
+    queue_->trimWhenIdle();
 }
 
 void TextureCache::decodeAhead(const std::vector<std::string>& names) {
