@@ -14,6 +14,7 @@
 #include "engine/render/Texture.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
+#include "escape/Navigation.h"
 #include "services/Globals.h"
 #include "services/KelD.h"
 #include "services/KelSQLite.h"
@@ -85,20 +86,12 @@ void KelBonus::onEnter() {
 
     const eng::Size s = screen();
     auto handler = [this](eng::Ref* b, eng::ui::TouchEventType t) { touchEventTool(b, t); };
-    auto* gear = eng::ui::Button::create("_btnGear.png");
-    gear->setName("btnGear");
-    gear->setAnchorPoint({0, 1});
-    gear->setPosition(0, headerLine() + 49);
-    gear->setTag(kGear);
-    gear->addTouchEventListener(handler);
-    addChild(gear, kZTools);
-    auto* play = eng::ui::Button::create("_btnPlay.png");
-    play->setName("btnPlay");
-    play->setAnchorPoint({1, 1});
-    play->setPosition(s.width, headerLine() + 49);
-    play->setTag(kPlay);
-    play->addTouchEventListener(handler);
-    addChild(play, kZTools);
+    for (eng::ui::Button* b : {navigation::toolButton("_btnGear.png", "btnGear", {0, 1}, {0, headerLine() + 49}, kGear),
+                               navigation::toolButton("_btnPlay.png", "btnPlay", {1, 1}, {s.width, headerLine() + 49},
+                                                      kPlay)}) {
+        b->addTouchEventListener(handler);
+        addChild(b, kZTools);
+    }
     auto* coinBack = eng::Sprite::create("coinBack.png");
     coinBack->setPosition(s.width / 2, headerLine() - 50);
     addChild(coinBack, kZTools, "coinBack");
@@ -117,11 +110,7 @@ void KelBonus::makeToolBtns() {
     const float y = footerLine() + 10;
     auto handler = [this](eng::Ref* b, eng::ui::TouchEventType t) { touchEventTool(b, t); };
     auto make = [&](const char* picture, const char* name, eng::Vec2 anchor, float x, int tag) {
-        auto* b = eng::ui::Button::create(picture);
-        b->setName(name);  // replays tap them by name
-        b->setAnchorPoint(anchor);
-        b->setPosition(x, y);
-        b->setTag(tag);
+        eng::ui::Button* b = navigation::toolButton(picture, name, anchor, {x, y}, tag);
         b->addTouchEventListener(handler);
         addChild(b, kZTools);
         return b;
@@ -143,25 +132,13 @@ void KelBonus::makeMainView(int type) {
     // Held by pointer: the new picture may carry the same name as the old one.
     eng::Node* old = mainPicture();
     const std::string file = KelD::viewNameAtRoomDirBonus() + ".jpg";
-    const float startX = type == 1 ? 750.f : type == 2 ? -750.f : 0.f;
-    auto* pic = eng::Sprite::create(file);
-    pic->setAnchorPoint({0, 0.5f});
-    pic->setPosition(startX, screen().height / 2);
-    pic->setName(file);
+    eng::Sprite* pic = navigation::mainPicture(file, type);
     addChild(pic, kZMain);
     KelD::setStr("pastB_Room", KelD::strKey("newB_Room"));
     KelD::setStr("newB_Room", file);
 
-    if (type == 1 || type == 2) {
-        KelD::setIt("NoTouch", 1);
-        const float y = screen().height / 2;
-        pic->runAction(eng::MoveTo::create(0.25, {0, y}));
-        eng::RefPtr<eng::Node> leaving(old);
-        if (old) old->runAction(eng::MoveTo::create(0.25, {type == 1 ? -750.f : 750.f, y}));
-        after(0.25f, [leaving] {
-            if (leaving) leaving->removeFromParent();
-            KelD::setIt("NoTouch", 0);
-        });
+    if (type == navigation::kTurnFromRight || type == navigation::kTurnFromLeft) {
+        navigation::slideTurn(this, pic, old, type);
     } else if (type == 4 && old && old != pic) {
         old->removeFromParent();
     }

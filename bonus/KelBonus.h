@@ -101,6 +101,7 @@ private:
 
     // The movie on screen (or handed to the platform player) and its watchdog.
     bool moviePlaying_ = false;
+    unsigned movieRun_ = 0;  // which playing a late answer about a movie's length belongs to
     float movieClock_ = 0;
     float movieDeadline_ = 0;
 };

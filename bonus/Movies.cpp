@@ -116,6 +116,7 @@ void KelBonus::playMovie(const std::string& buttonName) {
         const eng::Size s = screen();
         const std::string url = movieUrl(buttonName);
         moviePlaying_ = true;
+        ++movieRun_;
         movieClock_ = 0;
         movieDeadline_ = kNoLengthLimit;
         if (onAndroid()) {
@@ -136,12 +137,15 @@ void KelBonus::playMovie(const std::string& buttonName) {
             return;
         }
         KelNative::playVideoURL(url, 1622, s.height / 2);
-        const float length = KelNative::getVideoUrlTime(url);
-        if (length <= 0) {
-            after(kBridgeTail, [this] { endMovie(true); });
-            return;
-        }
-        movieDeadline_ = length + kBridgeTail;
+        // Until the length is known the watchdog's own limit holds.
+        KelNative::getVideoUrlTime(url, this, [this, run = movieRun_](float length) {
+            if (!moviePlaying_ || run != movieRun_) return;  // that playing has ended
+            if (length <= 0) {
+                after(kBridgeTail, [this] { endMovie(true); });
+                return;
+            }
+            movieDeadline_ = length + kBridgeTail;
+        });
     });
 }
 

@@ -6,6 +6,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "escape/KelGame.h"
+#include "escape/Navigation.h"
 #include "escape/Pictures.h"
 #include "escape/ViewPictures.h"
 #include "services/Globals.h"
@@ -16,23 +17,6 @@ using kelgame::screen;
 namespace {
 
 constexpr float kRulerY = 350;  // the ruler frame starts this far above the picture's lower edge
-
-eng::ui::Button* toolButton(const char* picture, const char* name, eng::Vec2 anchor, eng::Vec2 at, int tag) {
-    eng::ui::Button* b = eng::ui::Button::create(picture);
-    b->setName(name);  // replays tap them by name
-    b->setAnchorPoint(anchor);
-    b->setPosition(at);
-    b->setTag(tag);
-    return b;
-}
-
-eng::Sprite* makeMainPicture(const std::string& file, float x) {
-    eng::Sprite* pic = eng::Sprite::create(file);
-    pic->setAnchorPoint({0, 0.5f});
-    pic->setPosition(x, screen().height / 2);
-    pic->setName(file);
-    return pic;
-}
 
 // The purge runs once the new view holds its pictures, so it never frees what that
 // view is about to draw.
@@ -48,10 +32,10 @@ void KelGame::makeToolBtns() {
     const float top = s.height - headerBannerMargin - safeHeader + 49;
     auto handler = [this](eng::Ref* b, eng::ui::TouchEventType t) { touchEventTool(b, t); };
 
-    btnLeft = toolButton("_btnLeft.png", "btnLeft", {0, 0}, {0, f}, kLeft);
-    btnRight = toolButton("_btnRight.png", "btnRight", {1, 0}, {s.width, f}, kRight);
-    btnBack = toolButton("_btnDown.png", "btnBack", {0.5f, 0}, {s.width / 2, f}, kBack);
-    btnHint = toolButton("_btnHint.png", "btnHint", {1, 1}, {s.width, top}, kHint);
+    btnLeft = navigation::toolButton("_btnLeft.png", "btnLeft", {0, 0}, {0, f}, kLeft);
+    btnRight = navigation::toolButton("_btnRight.png", "btnRight", {1, 0}, {s.width, f}, kRight);
+    btnBack = navigation::toolButton("_btnDown.png", "btnBack", {0.5f, 0}, {s.width / 2, f}, kBack);
+    btnHint = navigation::toolButton("_btnHint.png", "btnHint", {1, 1}, {s.width, top}, kHint);
     btnBack->setVisible(false);
     btnHint->setVisible(!KelD::Yes("30gateOpen"));
     for (eng::ui::Button* b : {btnLeft, btnRight, btnBack, btnHint}) {
@@ -69,23 +53,13 @@ void KelGame::makeMainView(int type) {
     purgeIfAsked();
     const std::string file = KelD::viewNameAtRoomDir() + ".jpg";
     eng::Node* old = mainPicture();
-    const float startX = type == 1 ? 750.f : type == 2 ? -750.f : 0.f;
-    eng::Sprite* pic = makeMainPicture(file, startX);
+    eng::Sprite* pic = navigation::mainPicture(file, type);
     addChild(pic, 1002);
     KelD::setStr("pastRoom", KelD::strKey("newRoom"));
     KelD::setStr("newRoom", file);
 
-    if (type == 1 || type == 2) {
-        KelD::setIt("NoTouch", 1);
-        const float y = screen().height / 2;
-        pic->runAction(eng::MoveTo::create(0.25, {0, y}));
-        if (old) old->runAction(eng::MoveTo::create(0.25, {type == 1 ? -750.f : 750.f, y}));
-        // Held by the step, so a rebuild in between cannot free it under us.
-        eng::RefPtr<eng::Node> leaving(old);
-        after(0.25f, [leaving] {
-            if (leaving) leaving->removeFromParent();
-            KelD::setIt("NoTouch", 0);
-        });
+    if (type == navigation::kTurnFromRight || type == navigation::kTurnFromLeft) {
+        navigation::slideTurn(this, pic, old, type);
     } else if (old && old != pic) {
         old->removeFromParent();
     }
@@ -115,7 +89,7 @@ void KelGame::updateMainView() {
     // The old picture may carry the same name (the same view again): keep hold of it
     // by pointer, not by name.
     eng::Node* old = mainPicture();
-    addChild(makeMainPicture(file, 0), 1003);
+    addChild(navigation::mainPicture(file, 0), 1003);
     KelD::setStr("pastRoom", KelD::strKey("newRoom"));
     KelD::setStr("newRoom", file);
     if (old) old->removeFromParent();

@@ -3,8 +3,10 @@
 
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "escape/KelGame.h"
+#include "escape/Navigation.h"
 #include "escape/Pictures.h"
 #include "escape/ViewPictures.h"
 #include "services/Globals.h"
@@ -17,7 +19,45 @@ namespace {
 
 bool roomLocked() { return KelD::Yes("NoTouch") || KelD::Yes("NoTouchMovingRoom"); }
 
+constexpr float kTurnSeconds = 0.25f;
+constexpr float kViewWidth = 750;
+
 }  // namespace
+
+namespace navigation {
+
+eng::ui::Button* toolButton(const char* picture, const char* name, eng::Vec2 anchor, eng::Vec2 at, int tag) {
+    eng::ui::Button* b = eng::ui::Button::create(picture);
+    b->setName(name);
+    b->setAnchorPoint(anchor);
+    b->setPosition(at);
+    b->setTag(tag);
+    return b;
+}
+
+eng::Sprite* mainPicture(const std::string& file, int turn) {
+    const float x = turn == kTurnFromRight ? kViewWidth : turn == kTurnFromLeft ? -kViewWidth : 0.f;
+    eng::Sprite* pic = eng::Sprite::create(file);
+    pic->setAnchorPoint({0, 0.5f});
+    pic->setPosition(x, screen().height / 2);
+    pic->setName(file);
+    return pic;
+}
+
+void slideTurn(eng::Node* host, eng::Node* incoming, eng::Node* leaving, int turn) {
+    KelD::setIt("NoTouch", 1);
+    const float y = screen().height / 2;
+    incoming->runAction(eng::MoveTo::create(kTurnSeconds, {0, y}));
+    if (leaving) leaving->runAction(eng::MoveTo::create(kTurnSeconds, {turn == kTurnFromRight ? -kViewWidth : kViewWidth, y}));
+    // Held by the step, so a rebuild in between cannot free it under us.
+    eng::RefPtr<eng::Node> held(leaving);
+    host->runAction(eng::Sequence::create({eng::DelayTime::create(kTurnSeconds), eng::CallFunc::create([held] {
+                                               if (held) held->removeFromParent();
+                                               KelD::setIt("NoTouch", 0);
+                                           })}));
+}
+
+}  // namespace navigation
 
 void KelGame::touchEventTool(eng::Ref* sender, eng::ui::TouchEventType type) {
     if (type != eng::ui::TouchEventType::BEGAN) return;

@@ -1,5 +1,7 @@
 #include "escape/ViewPictures.h"
 
+#include <cctype>
+
 #include "escape/Catalogue.h"
 #include "escape/Pictures.h"
 #include "engine/render/Texture.h"
@@ -19,6 +21,19 @@ void collectParts(const std::vector<catalogue::Element>& elements, std::vector<s
             case Kind::Group: collectParts(e.branches, out); break;
             default: break;
         }
+    }
+}
+
+// Views the room-move spots lead to ("move30" in view 12 leads to view 30), whatever
+// flags they wait for.
+void collectDoors(const std::vector<catalogue::Element>& elements, std::vector<int>& out) {
+    using Kind = catalogue::Element::Kind;
+    for (const catalogue::Element& e : elements) {
+        const std::string& n = e.name;
+        if (e.kind == Kind::Spot && n.size() == 6 && n.compare(0, 4, "move") == 0 && std::isdigit(static_cast<unsigned char>(n[4])) &&
+            std::isdigit(static_cast<unsigned char>(n[5])))
+            out.push_back((n[4] - '0') * 10 + (n[5] - '0'));
+        if (e.kind == Kind::FirstOf || e.kind == Kind::Group) collectDoors(e.branches, out);
     }
 }
 
@@ -63,6 +78,12 @@ void decodeNeighbourViews(int room, int dir, const std::vector<std::string>& spo
         names.insert(names.end(), more.begin(), more.end());
     };
     for (int turn : {1, 3}) add(room, (dir + turn) % 4);
+    // Through a door the new scene's first frame would otherwise decode the view's photo.
+    if (const catalogue::MainView* view = catalogue::findMainView(room * 10 + dir)) {
+        std::vector<int> doors;
+        collectDoors(view->elements, doors);
+        for (int door : doors) add(door / 10, door % 10);
+    }
     // A view behind a door has no turns: the way back is the next view.
     if (const char* back = backMoveOf(room * 10 + dir)) {
         const std::string target = back;

@@ -1,6 +1,5 @@
 #include "services/KelNative.h"
 
-#include "engine/net/MediaProbe.h"
 #include "engine/platform/Bridge.h"
 
 #include <vector>
@@ -67,11 +66,6 @@ void KelNative::playVideoURL(const std::string& url, float height, float centreY
 void KelNative::removeVideo() {
     video() = {};
     if (hooks().remove) hooks().remove();
-}
-
-float KelNative::getVideoUrlTime(const std::string& url) {
-    const double seconds = eng::probeMediaDuration(url);
-    return seconds > 0 ? static_cast<float>(seconds) : 0.f;
 }
 
 void KelNative::setVideoHooks(VideoHooks h) { hooks() = std::move(h); }

@@ -2,6 +2,10 @@
 #include <functional>
 #include <string>
 
+namespace eng {
+class Node;
+}
+
 // What the game asks of the platform side: opening addresses outside the game,
 // a web view and a full-screen video over it. Every operation goes through the
 // activity bridge the way a native caller does on the phone; a method the
@@ -24,9 +28,13 @@ public:
     static void playVideo(const std::string& name, float height, float centreY);
     static void playVideoURL(const std::string& url, float height, float centreY);
     static void removeVideo();
-    // Playing time in seconds of the movie at `url`; 0 when it cannot be read, so a
-    // caller waiting for it goes on at once.
-    static float getVideoUrlTime(const std::string& url);
+    // Playing time in seconds of the movie at `url`, read on a worker so a slow or
+    // silent server never holds a frame. `onTime` runs on the main thread as a timer of
+    // `owner` (dropped with it, which also stops the read) within about timeoutMs; it
+    // gets 0 when the length could not be read in time, so a caller waiting goes on.
+    static constexpr int kVideoTimeTimeoutMs = 5000;
+    static void getVideoUrlTime(const std::string& url, eng::Node* owner, std::function<void(float)> onTime,
+                                int timeoutMs = kVideoTimeTimeoutMs);
 
     // Registration point for the video player. A hook left empty only records the
     // request in videoState().

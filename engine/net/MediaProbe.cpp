@@ -14,22 +14,29 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+struct Limits {
+    Clock::time_point deadline;
+    const std::atomic<bool>* abort;
+};
+
 int pastDeadline(void* opaque) {
-    return Clock::now() >= *static_cast<Clock::time_point*>(opaque) ? 1 : 0;
+    const auto* limits = static_cast<const Limits*>(opaque);
+    if (limits->abort && limits->abort->load()) return 1;
+    return Clock::now() >= limits->deadline ? 1 : 0;
 }
 
 }  // namespace
 
-double probeMediaDuration(const std::string& urlOrPath, int timeoutMs) {
+double probeMediaDuration(const std::string& urlOrPath, int timeoutMs, const std::atomic<bool>* abort) {
     if (urlOrPath.empty()) return -1;
     timeoutMs = std::max(timeoutMs, 1);
-    Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    Limits limits{Clock::now() + std::chrono::milliseconds(timeoutMs), abort};
 
     AVFormatContext* fmt = avformat_alloc_context();
     if (!fmt) return -1;
     // Set before opening, so a server that stalls cannot hold the caller past the deadline.
     fmt->interrupt_callback.callback = pastDeadline;
-    fmt->interrupt_callback.opaque = &deadline;
+    fmt->interrupt_callback.opaque = &limits;
 
     AVDictionary* opts = nullptr;
     av_dict_set(&opts, "protocol_whitelist", "file,http,https,tcp,tls", 0);

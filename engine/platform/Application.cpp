@@ -259,10 +259,12 @@ int Application::runLoop() {
         last = now;
         if (dt > 0.1) dt = 0.1;  // a long stall must not jump timers far ahead
         Director::shared().mainLoop(static_cast<float>(dt));
+        const Uint64 updated = SDL_GetPerformanceCounter();
         renderFrame();
         double interval = Director::shared().getAnimationInterval();
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-        stats.add(spent, dt);
+        const double update = static_cast<double>(updated - now) / freq;
+        stats.add(update, spent - update, dt);
         if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000));
     }
     return 0;

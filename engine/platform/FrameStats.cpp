@@ -8,8 +8,16 @@ namespace eng {
 FrameStats::FrameStats(double periodSeconds, std::FILE* out)
     : enabled_(std::getenv("KALOA_FRAME_STATS") != nullptr), period_(periodSeconds), out_(out) {}
 
+void FrameStats::add(double updateSeconds, double drawSeconds, double frameSeconds) {
+    if (enabled_ && updateSeconds + drawSeconds > kSlowFrame)
+        std::fprintf(out_, "slow frame at %.2f s: %.2f ms (update %.2f, drawing %.2f)\n", running_ + frameSeconds,
+                     (updateSeconds + drawSeconds) * 1000.0, updateSeconds * 1000.0, drawSeconds * 1000.0);
+    add(updateSeconds + drawSeconds, frameSeconds);
+}
+
 void FrameStats::add(double workSeconds, double frameSeconds) {
     if (!enabled_) return;
+    running_ += frameSeconds;
     ++frames_;
     elapsed_ += frameSeconds;
     workSum_ += workSeconds;

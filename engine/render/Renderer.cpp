@@ -10,10 +10,11 @@
 #include "engine/render/CoverBlend.h"
 #include "engine/render/Covers.h"
 #include "engine/render/FrameUnderCover.h"
-#include "engine/render/ScaledStrips.h"
+#include "engine/render/PipelineWarmUp.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/QuadPieces.h"
 #include "engine/render/RendererSdl.h"
+#include "engine/render/ScaledStrips.h"
 #include "engine/render/Texture.h"
 
 namespace eng {
@@ -62,6 +63,7 @@ bool Renderer::initWindow(const std::string& title, int frameW, int frameH, floa
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(b.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    warmUpPipelines(b.renderer, toSdl(viewport()));
     return true;
 }
 

@@ -91,7 +91,9 @@ private:
     uint64_t tick_ = 0;
     size_t syncDecodes_ = 0;
     size_t unusedBudget_ = 4u << 20;
-    size_t uploadBudget_ = 6u << 20;
+    // Under one main photo (750 x 1622, 4.6 MiB): never two photos in one frame, which a
+    // software GL takes 10 ms and more to upload.
+    size_t uploadBudget_ = 4u << 20;
     bool purgePending_ = false;
 };
 

@@ -12,12 +12,14 @@
 #include "engine/audio/AudioManager.h"
 #include "engine/core/Director.h"
 #include "engine/media/VideoPlayer.h"
+#include "engine/net/MediaProbe.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Settings.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
 #include "services/Globals.h"
 #include "services/KelD.h"
+#include "services/KelNative.h"
 #include "support/GameProgram.h"
 #include "support/Harness.h"
 #include "support/ServerProcess.h"
@@ -28,6 +30,7 @@ using testing_support::HeadlessApp;
 
 class Bonus : public ::testing::Test {
 protected:
+    explicit Bonus(eng::DeviceProfile device = {}) : app(device) {}
     HeadlessApp app;
 
     KelBonus* start(int room, int dir, int time, int coins = 0) {
@@ -203,6 +206,7 @@ TEST_F(Bonus, MusicVolumeIsSetAtEveryTimeOfDay) {
 
 class BonusMovies : public Bonus {
 protected:
+    explicit BonusMovies(eng::DeviceProfile device = {}) : Bonus(device) {}
     ServerProcess server{"1.0.0"};
     void SetUp() override {
         ASSERT_TRUE(server.running());
@@ -255,6 +259,31 @@ TEST_F(BonusMovies, AMovieThatCannotBeStreamedOpensTheCurtainsWithAMessage) {
     EXPECT_FALSE(KelD::Yes("NoTouch"));
     EXPECT_EQ(KelD::itKey("0_00beach"), 1);
     EXPECT_EQ(KelD::itKey("coin"), 55);
+}
+
+// Off Android the platform plays the movie and reports nothing: the curtains open once its
+// length, read from the server off the main thread, has run.
+class BonusMoviesOnThePlatformPlayer : public BonusMovies {
+protected:
+    BonusMoviesOnThePlatformPlayer() : BonusMovies({static_cast<int>(eng::Platform::IPhone), 1170, 2532}) {}
+};
+
+TEST_F(BonusMoviesOnThePlatformPlayer, TheCurtainsOpenWhenTheMoviesLengthHasRun) {
+    const double length = eng::probeMediaDuration(server.url("/app/kaloa/0_01upFast.mp4"));
+    ASSERT_GT(length, 1);
+    start(0, 1, 0);
+    press("01station");
+    press("0_01upFast");
+    const double pressed = eng::Application::shared().virtualTime();
+    app.seconds(1.5);
+    ASSERT_TRUE(KelNative::videoState().fromUrl);
+    untilCurtainsOpen();
+    const double open = eng::Application::shared().virtualTime() - pressed;
+    // curtains closed at 1.3 s, the movie, 1.5 s more, then 0.5 s to open (in 0.5 s steps)
+    EXPECT_GT(open, 1.3 + length + 1.5);
+    EXPECT_LT(open, 1.3 + length + 1.5 + 1.5) << "not the watchdog's 20 s for an unknown length";
+    EXPECT_EQ(app.findNode("bonusMessage"), nullptr);
+    EXPECT_EQ(B_roomID * 10 + B_dirID, 10);
 }
 
 }  // namespace

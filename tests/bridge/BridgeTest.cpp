@@ -1,11 +1,16 @@
 #include "services/KelNative.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/Bridge.h"
+#include "support/Harness.h"
 #include "../audio/WavFile.h"
 #include "../net/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -207,7 +212,53 @@ TEST(KelNativeVideo, RequestsReachTheRegisteredPlayer) {
     KelNative::setVideoHooks({});
 }
 
-TEST(KelNativeVideo, UrlTimeIsTheRealDurationOrZero) {
+// The movie's length is read off the main thread and handed back there through a timer of
+// its owner, so a slow or silent movie server never holds a frame.
+class VideoUrlTime : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Scene* scene = eng::Scene::create();
+        owner = eng::Node::create();
+        scene->addChild(owner.get());
+        eng::Director::shared().replaceScene(scene);
+        app.frames(1);
+    }
+
+    struct Answer {
+        bool came = false;
+        float seconds = -1;
+        bool onMainThread = false;
+        double afterSeconds = 0;
+        double longestFrameMs = 0;
+    };
+
+    // Asks, then runs frames the window's way (no waiting for I/O) until the answer comes
+    // or maxSeconds pass.
+    Answer ask(const std::string& url, int timeoutMs, double maxSeconds = 5) {
+        auto answer = std::make_shared<Answer>();
+        const auto main = std::this_thread::get_id();
+        const auto asked = Clock::now();
+        KelNative::getVideoUrlTime(url, owner.get(), [answer, main, asked](float seconds) {
+            answer->came = true;
+            answer->seconds = seconds;
+            answer->onMainThread = std::this_thread::get_id() == main;
+            answer->afterSeconds = std::chrono::duration<double>(Clock::now() - asked).count();
+        }, timeoutMs);
+        while (!answer->came && Clock::now() - asked < std::chrono::duration<double>(maxSeconds)) {
+            const auto frame = Clock::now();
+            eng::Director::shared().mainLoop(1 / 60.f);
+            answer->longestFrameMs = std::max(
+                answer->longestFrameMs, std::chrono::duration<double, std::milli>(Clock::now() - frame).count());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return *answer;
+    }
+
+    testing_support::HeadlessApp app{eng::DeviceProfile{}, false};
+    eng::RefPtr<eng::Node> owner;
+};
+
+TEST_F(VideoUrlTime, ArrivesOnTheMainThreadAsTheLengthOrZero) {
     const fs::path wav = fs::temp_directory_path() / ("kaloa-bridge-" + std::to_string(::getpid()) + ".wav");
     ASSERT_TRUE(writeToneWav(wav.string(), 1.5));
     const std::string bytes = readAll(wav);
@@ -224,14 +275,57 @@ TEST(KelNativeVideo, UrlTimeIsTheRealDurationOrZero) {
     });
     server.start();
 
-    EXPECT_NEAR(KelNative::getVideoUrlTime(server.url("/app/kaloa/movie.wav")), 1.5f, 0.02f);
-    for (const std::string& url : {server.url("/app/kaloa/missing.mp4"), server.url("/app/kaloa/broken.mp4"),
-                                  std::string("http://127.0.0.1:1/none.mp4"), std::string("")}) {
-        SCOPED_TRACE(url);
-        const auto start = Clock::now();
-        EXPECT_EQ(KelNative::getVideoUrlTime(url), 0.f);
-        EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+    const struct {
+        std::string url;
+        float seconds;
+    } cases[] = {
+        {server.url("/app/kaloa/movie.wav"), 1.5f},
+        {server.url("/app/kaloa/missing.mp4"), 0},
+        {server.url("/app/kaloa/broken.mp4"), 0},
+        {"http://127.0.0.1:1/none.mp4", 0},  // refused
+        {"", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        const Answer a = ask(c.url, 3000);
+        ASSERT_TRUE(a.came);
+        EXPECT_NEAR(a.seconds, c.seconds, 0.02f);
+        EXPECT_TRUE(a.onMainThread);
     }
+}
+
+TEST_F(VideoUrlTime, ASilentServerCostsTheFramesNothingAndAnswersZeroAtItsTimeout) {
+    SilentListener silent;
+    const Answer a = ask(silent.url("/app/kaloa/movie.mp4"), 400);
+    ASSERT_TRUE(a.came);
+    EXPECT_EQ(a.seconds, 0.f);
+    EXPECT_TRUE(a.onMainThread);
+    EXPECT_GE(a.afterSeconds, 0.35);
+    EXPECT_LT(a.afterSeconds, 2.0);
+    EXPECT_LT(a.longestFrameMs, 100) << "a frame waited for the server";
+}
+
+// Headless, virtual time waits for the answer, so a replay plays alike on any machine.
+TEST_F(VideoUrlTime, AHeadlessFrameWaitsForTheAnswerUpToItsTimeout) {
+    SilentListener silent;
+    bool came = false;
+    KelNative::getVideoUrlTime(silent.url("/app/kaloa/movie.mp4"), owner.get(), [&](float) { came = true; }, 300);
+    const auto start = Clock::now();
+    app.frames(1);
+    EXPECT_TRUE(came);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+}
+
+TEST_F(VideoUrlTime, AnOwnerGoneBeforeTheAnswerHearsNothingAndStopsTheRead) {
+    SilentListener silent;
+    bool came = false;
+    KelNative::getVideoUrlTime(silent.url("/app/kaloa/movie.mp4"), owner.get(), [&](float) { came = true; }, 20000);
+    owner->removeFromParent();
+    owner = nullptr;  // gone while the read is under way
+    const auto start = Clock::now();
+    app.frames(30);
+    EXPECT_FALSE(came);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2)) << "frames waited for a read nobody wants";
 }
 
 }  // namespace

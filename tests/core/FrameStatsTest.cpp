@@ -28,4 +28,16 @@ TEST(FrameStats, ReportsEachPeriodAndStartsAfresh) {
     std::fclose(out);
 }
 
+// A frame that misses two 60 Hz frames is named at once, with its update and drawing.
+TEST(FrameStats, NamesEachFrameOverTwoRefreshesWithItsParts) {
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    eng::FrameStats stats(10.0, out);
+    stats.setEnabled(true);
+    stats.add(0.010, 0.020, 0.5);  // 30 ms: still within two frames
+    stats.add(0.030, 0.012, 0.5);
+    EXPECT_EQ(contents(out), "slow frame at 1.00 s: 42.00 ms (update 30.00, drawing 12.00)\n");
+    std::fclose(out);
+}
+
 }  // namespace

@@ -1,8 +1,11 @@
 // A room move builds the new view once, in the scene it ends in, behind the black cover.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "escape/KelGame.h"
 #include "services/Globals.h"
@@ -51,6 +54,29 @@ TEST(RoomMove, TheNewSceneBuildsTheViewOnceAndHoldsTapsTillTheMoveEnds) {
     EXPECT_EQ(KelD::itKey("NoTouchMovingRoom"), 0);
     next->touchEventTool(next->btnRight, eng::ui::TouchEventType::BEGAN);
     EXPECT_EQ(dirID, 3);
+}
+
+// The photo behind a door is ready before the door is used, so the move's first frame in
+// the new scene does not decode it.
+TEST(RoomMove, TheViewBehindADoorIsDecodedAheadWhileTheDoorIsInSight) {
+    testing_support::HeadlessApp app;
+    const struct {
+        int view;
+        const char* behind;
+    } doors[] = {{12, "30.jpg"}, {13, "23.jpg"}};
+    for (const auto& d : doors) {
+        eng::TextureCache::shared().removeAll();
+        KelD::setIt("PlayedOnce", 1);
+        KelD::setIt("LastRroomID", d.view / 10);
+        KelD::setIt("LastDirID", d.view % 10);
+        eng::Director::shared().replaceScene(KelGame::createScene());
+        EXPECT_EQ(eng::TextureCache::shared().find(d.behind), nullptr) << d.view;
+        for (int i = 0; i < 400 && !eng::TextureCache::shared().find(d.behind); ++i) {
+            app.frames(1);
+            SDL_Delay(5);  // the decoding worker runs in real time
+        }
+        EXPECT_NE(eng::TextureCache::shared().find(d.behind), nullptr) << d.view;
+    }
 }
 
 }  // namespace

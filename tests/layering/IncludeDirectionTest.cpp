@@ -52,6 +52,7 @@ const std::set<std::string>& internalHeaders() {
         "engine/render/DecodeQueue.h",  // holds decoded pictures
         "engine/render/PngWriter.h",    // writes SDL surfaces
         "engine/render/FrameUnderCover.h",  // the headless frame's SDL surface
+        "engine/render/PipelineWarmUp.h",   // draws on an SDL renderer
         "engine/text/Font.h",           // SDL_ttf faces and rendered runs
     };
     return list;

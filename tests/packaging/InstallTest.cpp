@@ -11,6 +11,7 @@
 #include <regex>
 #include <sstream>
 
+#include "../net/LoopbackServer.h"
 #include "app/InstanceLock.h"
 #include "support/GameProgram.h"
 #include "support/ServerProcess.h"
@@ -94,8 +95,8 @@ protected:
         std::ifstream in(share() / "kaloa.conf");
         std::stringstream s;
         s << in.rdbuf();
-        std::string conf = std::regex_replace(s.str(), std::regex("127\\.0\\.0\\.1:8417"), "127.0.0.1:" + std::to_string(port));
-        conf = std::regex_replace(conf, std::regex("server_port = 8417"), "server_port = " + std::to_string(port));
+        std::string conf = std::regex_replace(s.str(), std::regex("127\\.0\\.0\\.1:[0-9]+"), "127.0.0.1:" + std::to_string(port));
+        conf = std::regex_replace(conf, std::regex("server_port = [0-9]+"), "server_port = " + std::to_string(port));
         std::ofstream(share() / "kaloa.conf") << conf;
         return port;
     }
@@ -154,6 +155,39 @@ TEST_F(Installed, LauncherRunsTheGameToTheTitleWithItsServerAndStopsIt) {
     const std::string serverLog = readAll(work / ("kaloa-server-" + std::to_string(getuid()) + ".log"));
     EXPECT_NE(serverLog.find("content " + (share() / "Resources" / "server").string()), std::string::npos)
         << serverLog;
+}
+
+// A port held by another program is left to it: the launcher's server takes a free one, the
+// game is pointed there, and the player is told.
+TEST_F(Installed, LauncherMovesItsServerOffAPortAnotherProgramHolds) {
+    LoopbackServer otherWebServer;
+    otherWebServer.route("/app/kaloa/xmldata.xml", [](const LoopbackServer::Request&) {
+        return LoopbackServer::Reply{200, "<html>a page of something else</html>"};
+    });
+    otherWebServer.start();
+    SilentListener silent;
+    const struct {
+        const char* what;
+        int port;
+    } holders[] = {{"answers with another document", otherWebServer.port()},
+                   {"takes the request and never answers", silent.port}};
+    for (const auto& holder : holders) {
+        SCOPED_TRACE(holder.what);
+        useOwnPort(holder.port);
+        const int status = runProgram({(prefix / "bin/kaloa-beach-launcher").string(), "--headless", "--lang", "en",
+                                       "--replay", replay("boot_to_title.replay")},
+                                      work);
+        const std::string err = readAll(work / "stderr.txt");
+        EXPECT_EQ(status, 0) << "the game reached its title through its own server\n" << err;
+        std::smatch moved;
+        ASSERT_TRUE(std::regex_search(err, moved, std::regex("port " + std::to_string(holder.port) +
+                                                             " is held by a program that is not kaloa-server; "
+                                                             "the game's server uses port ([0-9]+)")))
+            << err;
+        EXPECT_FALSE(answers(std::stoi(moved[1]))) << "the server the launcher started outlived the game";
+        for (const auto& f : fs::directory_iterator(work))
+            EXPECT_FALSE(f.path().extension() == ".conf") << "left behind: " << f.path();
+    }
 }
 
 // Proof that the installed tree is what the game reads: without one installed picture the

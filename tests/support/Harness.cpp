@@ -1,7 +1,5 @@
 #include "support/Harness.h"
 
-#include <SDL.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
