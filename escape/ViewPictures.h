@@ -13,7 +13,7 @@ const char* backMoveOf(int view);
 // The photos and parts of the close-ups tapping these spots opens, for at most `most`
 // of them in order, and their frame; spots that move, pick up or run an action open none.
 std::vector<std::string> picturesOfCloseUps(const std::vector<std::string>& spots, size_t most);
-inline constexpr size_t kCloseUpsAhead = 3;
+inline constexpr size_t kCloseUpsAhead = 2;
 
 // Starts decoding the pictures of the views a turn from (room, dir) can lead to, and of
 // the close-ups the view's spots open.

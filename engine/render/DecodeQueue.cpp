@@ -1,6 +1,9 @@
 #include "engine/render/DecodeQueue.h"
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace eng {
 
@@ -78,11 +81,28 @@ void DecodeQueue::stop() {
     finished_.clear();
 }
 
+void DecodeQueue::trimWhenIdle() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (stopping_) return;
+    trim_ = true;
+    if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
+    wake_.notify_one();
+}
+
 void DecodeQueue::run() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
+        wake_.wait(lock, [&] { return stopping_ || !waiting_.empty() || trim_; });
         if (stopping_) return;
+        if (waiting_.empty()) {
+            trim_ = false;
+            lock.unlock();
+#ifdef __GLIBC__
+            malloc_trim(0);
+#endif
+            lock.lock();
+            continue;
+        }
         Job job = std::move(waiting_.front());
         waiting_.pop_front();
         busyName_ = job.name;

@@ -32,6 +32,11 @@ public:
     std::optional<DecodedPicture> claim(const std::string& name);
     // One finished picture, oldest first, or nullopt.
     std::optional<std::pair<std::string, DecodedPicture>> takeFinished();
+    // Pictures are megabytes each, and glibc keeps freed ones in its heaps (its mmap
+    // threshold rises once big blocks are freed): the process would go on holding the
+    // largest set of views it ever drew. Once the queue is idle, the worker hands the
+    // free pages back, off the main thread (it walks every heap).
+    void trimWhenIdle();
     // Stops the worker and frees everything pending.
     void stop();
     size_t decodedCount() const { return decoded_; }
@@ -48,7 +53,7 @@ private:
     std::string busyName_;
     std::deque<std::pair<std::string, DecodedPicture>> finished_;
     std::thread worker_;
-    bool stopping_ = false;
+    bool stopping_ = false, trim_ = false;
     std::atomic<size_t> decoded_{0};
 };
 

@@ -93,6 +93,7 @@ void TextureCache::purgeToBudget() {
         if (kept <= unusedBudget_) continue;
         textures_.erase(it);
     }
+    queue_->trimWhenIdle();
 }
 
 void TextureCache::decodeAhead(const std::vector<std::string>& names) {
