@@ -14,8 +14,13 @@ TextureHandle ScaledStrips::strip(RendererHandle r, const Copy& copy, const std:
         if (SDL_QueryTexture(sdlTexture(copy.texture), nullptr, &access, nullptr, nullptr) != 0 ||
             access != SDL_TEXTUREACCESS_STATIC)
             return nullptr;  // streamed (video) or drawn into: its pixels change
-        entries_.push_back({copy, rows, nullptr, frame_});
-        return nullptr;
+        // Under a cover that moved since the last frame the rows may move again: wait a
+        // frame before scaling. A still one (a close-up just opened) is scaled at once, so
+        // only the first frame pays for the whole scaling.
+        const bool moving = std::any_of(entries_.begin(), entries_.end(),
+                                        [&](const Entry& e) { return e.copy == copy && !e.used; });
+        entries_.push_back({copy, rows, nullptr, moving ? frame_ : frame_ - 1});
+        it = entries_.end() - 1;
     }
     it->used = true;
     if (!it->strip && !it->failed && it->firstFrame != frame_) {

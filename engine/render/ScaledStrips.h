@@ -30,8 +30,9 @@ public:
     ScaledStrips& operator=(const ScaledStrips&) = delete;
     ~ScaledStrips() { clear(); }
     // The rows stacked in order as one texture, or null: the first frame a copy is asked
-    // for (a copy that changes every frame is not worth scaling twice), a texture whose
-    // pixels may change, or when the textures cannot be made.
+    // for with other rows than in the frame before (a moving cover is not worth scaling
+    // for every frame), a texture whose pixels may change, or when the textures cannot
+    // be made.
     TextureHandle strip(RendererHandle r, const Copy& copy, const std::vector<Rows>& rows);
     // Frees the strips no draw asked for since the last call.
     void endFrame();

@@ -76,10 +76,11 @@ TEST(DrawLess, OnlyWhatAnOpaqueDrawCoversWhollyIsLeftOut) {
 }
 
 // A close-up as the game draws it: the main view, a translucent frame and an opaque
-// picture over most of both. From the second frame on, only the visible rows of the two
+// picture over most of both. From its first frame on, only the visible rows of the two
 // scaled pictures underneath are drawn (from strips scaled once), and the frame must not
-// change by a single pixel. At 750 x 1334 nothing is scaled and the copies are cut as they
-// are; a fill partly under the picture is cut too.
+// differ by a single pixel from one drawn whole, as a frame whose cover has just moved is.
+// At 750 x 1334 nothing is scaled and the copies are cut as they are; a fill partly under
+// the picture is cut too.
 class PartlyHidden : public ::testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(PartlyHidden, RowsLeftVisibleLookAsTheWholeDraw) {
@@ -106,22 +107,30 @@ TEST_P(PartlyHidden, RowsLeftVisibleLookAsTheWholeDraw) {
     app.frames(2);
     ASSERT_TRUE(view->getTexture() && frame->getTexture() && picture->getTexture());
 
+    const size_t scaledCuts = w == 750 ? 0u : 2u;  // the view and the frame; at 750 nothing is scaled
     eng::Application::shared().renderFrame();
     const eng::PixelFrame first = r.readPixels();
-    const size_t cutFirst = r.cutCount();
-    eng::Application::shared().renderFrame();
-    eng::Application::shared().renderFrame();
-    const eng::PixelFrame later = r.readPixels();
-    if (w == 750) {
-        EXPECT_EQ(r.cutCount(), 0u);  // nothing to scale: cut directly
-    } else {
-        EXPECT_EQ(cutFirst, 0u);
-        EXPECT_EQ(r.cutCount(), 2u);  // the view and the frame
+    EXPECT_EQ(r.cutCount(), scaledCuts);
+    if (scaledCuts) {
         EXPECT_GT(r.stripBytes(), 0u);
     }
-    EXPECT_TRUE(samePixels(first, later));
 
-    // A strip belongs to its picture: a new one of the same size is drawn whole first.
+    // A cover that moves is not followed with a strip per frame: back in place, the
+    // frame is drawn whole once, then from strips again.
+    picture->setPosition(375, 651);
+    eng::Application::shared().renderFrame();
+    EXPECT_EQ(r.cutCount(), 0u);
+    picture->setPosition(375, 650);
+    eng::Application::shared().renderFrame();
+    EXPECT_EQ(r.cutCount(), 0u);
+    const eng::PixelFrame whole = r.readPixels();
+    eng::Application::shared().renderFrame();
+    EXPECT_EQ(r.cutCount(), scaledCuts);
+    const eng::PixelFrame later = r.readPixels();
+    EXPECT_TRUE(samePixels(first, whole));
+    EXPECT_TRUE(samePixels(whole, later));
+
+    // A strip belongs to its picture: a new one of the same size gets its own.
     view->setTexture("01.jpg");
     eng::Application::shared().renderFrame();
     const eng::PixelFrame swapped = r.readPixels();
