@@ -5,6 +5,9 @@
 # each action with the frames over 33 ms it brought, then the 5 s statistics.
 # Usage: tools/window-frames.sh BUILD_DIR [DISPLAY_NUMBER]   (needs Xvfb and xdotool)
 set -eu
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing (apt-get install xvfb xdotool)" >&2; exit 1; }
+done
 build=$(cd "${1:?build directory}" && pwd)
 display=":${2:-73}"
 work=$(mktemp -d)
