@@ -11,16 +11,9 @@ server=
 trap 'kill $server 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir -p "$out"
 
-start_server() {  # version -> sets $server and $port
-    "$build/kaloa-server" --port 0 --version "$1" --inbox "$work/inbox" >"$work/server.log" &
-    server=$!
-    for _ in $(seq 50); do
-        port=$(sed -n 's|.*http://127.0.0.1:\([0-9]*\).*|\1|p' "$work/server.log")
-        [ -n "$port" ] && break
-        sleep 0.1
-    done
-    [ -n "$port" ] || { echo "server did not start" >&2; exit 1; }
-    echo "version_url = http://127.0.0.1:$port/app/kaloa/xmldata.xml" >"$work/kaloa.conf"
+. "$top/tools/lib/local-server.sh"
+start_server() {  # version
+    start_local_server --version "$1"
 }
 
 stop_server() {

@@ -16,16 +16,8 @@ trap 'kill $game $server $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 
 Xvfb "$display" -screen 0 1280x1024x24 >"$work/xvfb.log" 2>&1 &
 xvfb=$!
-"$build/kaloa-server" --port 0 --inbox "$work/inbox" >"$work/server.log" 2>&1 &
-server=$!
-port=
-for _ in $(seq 50); do
-    port=$(sed -n 's|.*http://127.0.0.1:\([0-9]*\).*|\1|p' "$work/server.log")
-    [ -n "$port" ] && break
-    sleep 0.1
-done
-[ -n "$port" ] || { echo "server did not start" >&2; exit 1; }
-echo "version_url = http://127.0.0.1:$port/app/kaloa/xmldata.xml" >"$work/kaloa.conf"
+. "$(dirname "$0")/lib/local-server.sh"
+start_local_server
 
 # A continued game standing in view 12.
 printf '%s\n' "store-int PlayedOnce 1" "store-int LastRroomID 1" "store-int LastDirID 2" \
