@@ -14,6 +14,7 @@
 #include "engine/render/PngWriter.h"
 #include "engine/render/QuadPieces.h"
 #include "engine/render/RendererSdl.h"
+#include "engine/render/MovingCopies.h"
 #include "engine/render/ScaledStrips.h"
 #include "engine/render/Texture.h"
 
@@ -22,6 +23,7 @@ namespace eng {
 Renderer::Renderer()
     : underCover_(std::make_unique<FrameUnderCover>()),
       strips_(std::make_unique<ScaledStrips>()),
+      moving_(std::make_unique<MovingCopies>()),
       backend_(std::make_unique<Backend>()) {}
 Renderer::~Renderer() = default;
 
@@ -82,6 +84,7 @@ bool Renderer::initHeadless(int frameW, int frameH) {
 void Renderer::shutdown() {
     underCover_->drop();
     strips_->clear();
+    moving_->clear();
     Backend& b = *backend_;
     if (b.renderer) SDL_DestroyRenderer(b.renderer);
     if (b.surface) SDL_FreeSurface(b.surface);
@@ -147,6 +150,7 @@ void Renderer::clearIfPending() {
 void Renderer::endFrame() {
     flush();
     strips_->endFrame();
+    moving_->endFrame();
     frameOpen_ = false;
     if (backend_->window) SDL_RenderPresent(backend_->renderer);
 }
@@ -312,10 +316,18 @@ void Renderer::submit(const Command& c) {
 // a temporary surface first (a main view is 20 % taller than the screen), which costs
 // about twice the time and a frame-sized allocation. False when nothing is visible.
 bool Renderer::clipToViewport(const Command& c, PixelRect& src, PixelRectF& dst) const {
+    if (targetDepth_ > 0) {
+        src = c.src;
+        dst = c.dst;
+        return dst.w > 0 && dst.h > 0;
+    }
+    return clipTo(c, viewport(), src, dst);
+}
+
+bool Renderer::clipTo(const Command& c, const PixelRect& v, PixelRect& src, PixelRectF& dst) {
     src = c.src;
     dst = c.dst;
-    if (targetDepth_ > 0 || dst.w <= 0 || dst.h <= 0) return dst.w > 0 && dst.h > 0;
-    const PixelRect v = viewport();
+    if (dst.w <= 0 || dst.h <= 0) return false;
     double dx0 = dst.x, dy0 = dst.y, dx1 = dst.x + dst.w, dy1 = dst.y + dst.h;
     double sx0 = src.x, sy0 = src.y, sx1 = src.x + src.w, sy1 = src.y + src.h;
     if (dx0 >= v.x && dy0 >= v.y && dx1 <= v.x + v.w && dy1 <= v.y + v.h) return true;
@@ -422,7 +434,7 @@ bool Renderer::partsOf(size_t i, std::vector<Command>& out) {
     const Visible& rows = plan_[i];
     if (rows.kind == Visible::Hidden) return false;
     if (rows.kind == Visible::Whole || c.kind == Command::Geometry) {
-        out.push_back(c);
+        if (!fromMovingCopy(c, out)) out.push_back(c);
         return false;
     }
     auto band = [&rows](int k) {
@@ -475,6 +487,33 @@ bool Renderer::partsOf(size_t i, std::vector<Command>& out) {
         out.back().dst = band(k);
         y += rows.band[k].height();
     }
+    return true;
+}
+
+// A large scaled picture on the move (a view sliding in at a turn) is scaled whole once
+// and then moved unscaled. Only the rows off the screen are left out of the scaling, as at
+// rest, so the picture looks the same at rest as while it moved.
+bool Renderer::fromMovingCopy(const Command& c, std::vector<Command>& out) {
+    if (!software_ || c.kind != Command::Copy) return false;
+    const PixelRect v = viewport();
+    constexpr int kFar = 1 << 20;
+    PixelRect src;
+    PixelRectF dst;
+    if (!clipTo(c, {v.x - kFar, v.y, v.w + 2 * kFar, v.h}, src, dst)) return false;
+    const PixelBox area = truncated(dst);
+    const int w = area.x1 - area.x0, h = area.height();
+    if (w <= 0 || h <= 0 || (src.w == w && src.h == h)) return false;  // unscaled: nothing to save
+    if (static_cast<long long>(w) * h * 8 < static_cast<long long>(v.w) * v.h) return false;
+    const TextureHandle scaled =
+        moving_->scaled(rendererHandle(backend_->renderer), {c.texture, src, w, h}, area.x0, area.y0);
+    if (!scaled) return false;
+    out.push_back(c);
+    out.back().texture = scaled;
+    int scaledW = 0;
+    SDL_QueryTexture(sdlTexture(scaled), nullptr, nullptr, &scaledW, nullptr);
+    out.back().src = {0, 0, scaledW, h};
+    out.back().dst = {static_cast<float>(area.x0), static_cast<float>(area.y0), static_cast<float>(scaledW),
+                      static_cast<float>(h)};
     return true;
 }
 
@@ -561,10 +600,13 @@ void Renderer::flush() {
 
 void Renderer::forgetTexture(TextureHandle texture) {
     strips_->forget(texture);
+    moving_->forget(texture);
     textureChanged();
 }
 
 size_t Renderer::stripBytes() const { return strips_->bytes(); }
+
+size_t Renderer::movingBytes() const { return moving_->bytes(); }
 
 void Renderer::pushTarget(TextureHandle target) {
     Backend& b = *backend_;

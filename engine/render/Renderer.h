@@ -11,6 +11,7 @@ namespace eng {
 
 class Texture;
 class FrameUnderCover;
+class MovingCopies;
 class ScaledStrips;
 
 // Draws in design units (origin lower left, y up) onto the backend's renderer, scaled with the
@@ -52,6 +53,8 @@ public:
     // opaque draw were drawn, from a strip scaled once; and the memory the strips hold.
     size_t cutCount() const { return cut_; }
     size_t stripBytes() const;
+    // What the scaled versions of pictures on the move hold.
+    size_t movingBytes() const;
     // A texture about to be destroyed: nothing kept of it may outlive it.
     void forgetTexture(TextureHandle texture);
 
@@ -97,6 +100,8 @@ private:
     bool partsOf(size_t i, std::vector<Command>& out);
     void drawPlanned(size_t i);
     bool clipToViewport(const Command& c, PixelRect& src, PixelRectF& dst) const;
+    static bool clipTo(const Command& c, const PixelRect& area, PixelRect& src, PixelRectF& dst);
+    bool fromMovingCopy(const Command& c, std::vector<Command>& out);
     bool fillOwnSurface(const Command& c);
     PixelRectF geometryArea() const;
     bool isTranslucentCover(const Command& c) const;
@@ -114,6 +119,7 @@ private:
     uint64_t texturesEpoch_ = 0;
     std::unique_ptr<FrameUnderCover> underCover_;
     std::unique_ptr<ScaledStrips> strips_;
+    std::unique_ptr<MovingCopies> moving_;
     std::unique_ptr<Backend> backend_;
     Size design_{750, 1334};
     int targetDepth_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/RendererSdl.h"
+#include "engine/render/ScaleOnce.h"
 
 namespace eng {
 
@@ -38,19 +39,10 @@ TextureHandle ScaledStrips::build(RendererHandle handle, const Copy& copy, const
     int total = 0;
     for (const Rows& b : rows) total += b.y1 - b.y0;
     if (total <= 0) return nullptr;
-    SDL_Texture* whole = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, copy.w, copy.h);
+    SDL_Texture* whole = sdlTexture(scaleIntoTarget(handle, copy.texture, copy.src, copy.w, copy.h));
     SDL_Texture* out = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, copy.w, total);
     SDL_Texture* previous = SDL_GetRenderTarget(r);
-    bool ok = whole && out && SDL_SetRenderTarget(r, whole) == 0;
-    if (ok) {
-        // Scaled plainly: colour, opacity and blending belong to the draw of the strip.
-        SDL_RenderSetClipRect(r, nullptr);
-        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(source, 255, 255, 255);
-        SDL_SetTextureAlphaMod(source, 255);
-        const SDL_Rect from = toSdl(copy.src), to{0, 0, copy.w, copy.h};
-        ok = SDL_RenderCopy(r, source, &from, &to) == 0 && SDL_SetRenderTarget(r, out) == 0;
-    }
+    bool ok = whole && out && SDL_SetRenderTarget(r, out) == 0;
     if (ok) {
         SDL_RenderSetClipRect(r, nullptr);
         SDL_SetTextureBlendMode(whole, SDL_BLENDMODE_NONE);

@@ -358,3 +358,53 @@ TEST(TranslucentCover, AVideoPlayingUnderTheCoverIsNeverFrozen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A view sliding in at a turn: the pictures are scaled whole once and then only moved.
+// Moved by whole pixels, the frame is the one at rest shifted; back in place it is the
+// frame drawn at rest, to the pixel; the scaled copies go once the pictures stand still.
+TEST(MovingPictures, LookAsTheFrameAtRestShifted) {
+    const int w = 1500, h = 2668;  // at 1080 x 1920 no step short of the screen is whole pixels
+    testing_support::HeadlessApp app(eng::DeviceProfile{static_cast<int>(eng::Platform::Android), w, h});
+    auto& r = eng::Renderer::shared();
+    eng::Scene* scene = eng::Scene::create();
+    auto* view = eng::Node::create();
+    scene->addChild(view);
+    auto* photo = eng::Sprite::create("00.jpg");  // 750 x 1622: past the top and bottom
+    photo->setPosition(375, 667);
+    view->addChild(photo);
+    auto* frame = eng::Sprite::create("detailBack.png");  // translucent, 750 x 820
+    frame->setPosition(375, 650);
+    view->addChild(frame);
+    eng::Director::shared().replaceScene(scene);
+    app.frames(2);
+    ASSERT_TRUE(photo->getTexture() && frame->getTexture());
+    eng::Application::shared().renderFrame();
+    const eng::PixelFrame rest = r.readPixels();
+    EXPECT_EQ(r.movingBytes(), 0u);
+
+    const float step = 125;
+    const int shift = static_cast<int>(step * w / 750);
+    view->setPosition(-step / 2, 0);
+    eng::Application::shared().renderFrame();
+    EXPECT_EQ(r.movingBytes(), 0u);  // moved once: it may stay there
+    view->setPosition(-step, 0);
+    eng::Application::shared().renderFrame();
+    const eng::PixelFrame moved = r.readPixels();
+    EXPECT_GT(r.movingBytes(), 0u);
+    ASSERT_FALSE(rest.empty() || moved.empty());
+    int differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x + shift < w; ++x) differing += moved.at(x, y) != rest.at(x + shift, y);
+    EXPECT_EQ(differing, 0);
+
+    view->setPosition(0, 0);
+    eng::Application::shared().renderFrame();
+    EXPECT_TRUE(samePixels(r.readPixels(), rest));
+    eng::Application::shared().renderFrame();
+    EXPECT_TRUE(samePixels(r.readPixels(), rest));
+    EXPECT_EQ(r.movingBytes(), 0u);
+}
+
+}  // namespace

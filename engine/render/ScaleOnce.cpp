@@ -1,0 +1,33 @@
+#include "engine/render/ScaleOnce.h"
+
+#include "engine/render/RendererSdl.h"
+
+namespace eng {
+
+TextureHandle scaleIntoTarget(RendererHandle handle, TextureHandle sourceHandle, const PixelRect& src, int w, int h) {
+    SDL_Renderer* r = sdlRenderer(handle);
+    SDL_Texture* source = sdlTexture(sourceHandle);
+    Uint32 format = 0;
+    if (w <= 0 || h <= 0 || SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
+    SDL_Texture* out = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!out) return nullptr;
+    SDL_Texture* previous = SDL_GetRenderTarget(r);
+    bool ok = SDL_SetRenderTarget(r, out) == 0;
+    if (ok) {
+        SDL_RenderSetClipRect(r, nullptr);
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(source, 255, 255, 255);
+        SDL_SetTextureAlphaMod(source, 255);
+        const SDL_Rect from = toSdl(src), to{0, 0, w, h};
+        ok = SDL_RenderCopy(r, source, &from, &to) == 0;
+        SDL_RenderFlush(r);
+    }
+    SDL_SetRenderTarget(r, previous);
+    if (!ok) {
+        SDL_DestroyTexture(out);
+        return nullptr;
+    }
+    return textureHandle(out);
+}
+
+}  // namespace eng
