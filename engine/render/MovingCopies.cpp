@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/render/RendererSdl.h"
 #include "engine/render/ScaleOnce.h"
 
 namespace eng {
@@ -10,11 +9,8 @@ namespace eng {
 TextureHandle MovingCopies::scaled(RendererHandle r, const Copy& copy, int x, int y) {
     auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.copy.sameAs(copy); });
     if (it == entries_.end()) {
-        int access = -1;
-        if (SDL_QueryTexture(sdlTexture(copy.texture), nullptr, &access, nullptr, nullptr) != 0 ||
-            access != SDL_TEXTUREACCESS_STATIC)
-            return nullptr;  // streamed (video) or drawn into: its pixels change
-        entries_.push_back({copy, x, y, x, y});
+        if (!pixelsNeverChange(copy.texture)) return nullptr;
+        entries_.push_back({copy, x, y, x, y, {}});
         return nullptr;
     }
     it->used = true;
@@ -22,19 +18,16 @@ TextureHandle MovingCopies::scaled(RendererHandle r, const Copy& copy, int x, in
     it->y = y;
     if ((x == it->lastX && y == it->lastY) || !it->movedBefore) return nullptr;
     if (!it->scaled && !it->failed) {
-        it->scaled = scaleIntoTarget(r, it->copy.texture, it->copy.src, it->copy.w, it->copy.h);
-        it->failed = it->scaled == nullptr;
+        it->scaled.reset(scaleIntoTarget(r, it->copy.texture, it->copy.src, it->copy.w, it->copy.h));
+        it->failed = !it->scaled;
     }
-    return it->scaled;
+    return it->scaled.get();
 }
 
 void MovingCopies::endFrame() {
     for (auto it = entries_.begin(); it != entries_.end();) {
         const bool still = it->x == it->lastX && it->y == it->lastY;
-        if (it->scaled && (!it->used || still)) {
-            SDL_DestroyTexture(sdlTexture(it->scaled));
-            it->scaled = nullptr;
-        }
+        if (!it->used || still) it->scaled.reset();
         if (!it->used) {
             it = entries_.erase(it);
             continue;
@@ -48,26 +41,14 @@ void MovingCopies::endFrame() {
 }
 
 void MovingCopies::forget(TextureHandle texture) {
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->copy.texture != texture) {
-            ++it;
-            continue;
-        }
-        if (it->scaled) SDL_DestroyTexture(sdlTexture(it->scaled));
-        it = entries_.erase(it);
-    }
+    std::erase_if(entries_, [&](const Entry& e) { return e.copy.texture == texture; });
 }
 
-void MovingCopies::clear() {
-    for (Entry& e : entries_)
-        if (e.scaled) SDL_DestroyTexture(sdlTexture(e.scaled));
-    entries_.clear();
-}
+void MovingCopies::clear() { entries_.clear(); }
 
 size_t MovingCopies::bytes() const {
     size_t n = 0;
-    for (const Entry& e : entries_)
-        if (e.scaled) n += static_cast<size_t>(e.copy.w) * static_cast<size_t>(e.copy.h) * 4;
+    for (const Entry& e : entries_) n += e.scaled.bytes();
     return n;
 }
 

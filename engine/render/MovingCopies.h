@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/render/RenderTypes.h"
+#include "engine/render/ScaleOnce.h"
 
 namespace eng {
 
@@ -24,7 +25,6 @@ public:
     MovingCopies() = default;
     MovingCopies(const MovingCopies&) = delete;
     MovingCopies& operator=(const MovingCopies&) = delete;
-    ~MovingCopies() { clear(); }
     // The copy scaled whole (its width may be a pixel off `copy.w`), or null: unless it
     // moved since the frame before and in that frame too, for a texture whose pixels may
     // change, or when the texture cannot be made.
@@ -41,7 +41,7 @@ private:
         Copy copy;
         int lastX = 0, lastY = 0;  // where it stood in the frame before
         int x = 0, y = 0;
-        TextureHandle scaled = nullptr;
+        ScaledTexture scaled;
         bool used = true, failed = false;
         bool movedBefore = false;  // a copy moved once (a scene put in place) may just stay
     };

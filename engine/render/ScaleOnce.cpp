@@ -31,3 +31,32 @@ TextureHandle scaleIntoTarget(RendererHandle handle, TextureHandle sourceHandle,
 }
 
 }  // namespace eng
+
+namespace eng {
+
+bool pixelsNeverChange(TextureHandle texture) {
+    int access = -1;
+    return SDL_QueryTexture(sdlTexture(texture), nullptr, &access, nullptr, nullptr) == 0 &&
+           access == SDL_TEXTUREACCESS_STATIC;
+}
+
+ScaledTexture& ScaledTexture::operator=(ScaledTexture&& o) noexcept {
+    if (this != &o) {
+        reset(o.texture_);
+        o.texture_ = nullptr;
+    }
+    return *this;
+}
+
+void ScaledTexture::reset(TextureHandle t) {
+    if (texture_ && texture_ != t) SDL_DestroyTexture(sdlTexture(texture_));
+    texture_ = t;
+}
+
+size_t ScaledTexture::bytes() const {
+    int w = 0, h = 0;
+    if (!texture_ || SDL_QueryTexture(sdlTexture(texture_), nullptr, nullptr, &w, &h) != 0) return 0;
+    return static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+}
+
+}  // namespace eng

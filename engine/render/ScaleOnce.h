@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+
 #include "engine/render/RenderTypes.h"
 
 namespace eng {
@@ -7,5 +9,29 @@ namespace eng {
 // blending belong to the draw that uses it), or null when SDL cannot make it. The render
 // target is left as it was.
 TextureHandle scaleIntoTarget(RendererHandle r, TextureHandle source, const PixelRect& src, int w, int h);
+
+// Whether a texture's pixels stay as uploaded (not streamed like video, not drawn into), so
+// a scaled version of it stays true.
+bool pixelsNeverChange(TextureHandle texture);
+
+// Owns a texture the scaling caches made; destroys it when reset or gone.
+class ScaledTexture {
+public:
+    ScaledTexture() = default;
+    explicit ScaledTexture(TextureHandle t) : texture_(t) {}
+    ScaledTexture(ScaledTexture&& o) noexcept : texture_(o.texture_) { o.texture_ = nullptr; }
+    ScaledTexture& operator=(ScaledTexture&& o) noexcept;
+    ScaledTexture(const ScaledTexture&) = delete;
+    ScaledTexture& operator=(const ScaledTexture&) = delete;
+    ~ScaledTexture() { reset(); }
+
+    TextureHandle get() const { return texture_; }
+    explicit operator bool() const { return texture_ != nullptr; }
+    void reset(TextureHandle t = nullptr);
+    size_t bytes() const;  // 4 bytes a pixel
+
+private:
+    TextureHandle texture_ = nullptr;
+};
 
 }  // namespace eng

@@ -11,24 +11,21 @@ TextureHandle ScaledStrips::strip(RendererHandle r, const Copy& copy, const std:
     auto it = std::find_if(entries_.begin(), entries_.end(),
                            [&](const Entry& e) { return e.copy == copy && e.rows == rows; });
     if (it == entries_.end()) {
-        int access = -1;
-        if (SDL_QueryTexture(sdlTexture(copy.texture), nullptr, &access, nullptr, nullptr) != 0 ||
-            access != SDL_TEXTUREACCESS_STATIC)
-            return nullptr;  // streamed (video) or drawn into: its pixels change
+        if (!pixelsNeverChange(copy.texture)) return nullptr;
         // Under a cover that moved since the last frame the rows may move again: wait a
         // frame before scaling. A still one (a close-up just opened) is scaled at once, so
         // only the first frame pays for the whole scaling.
         const bool moving = std::any_of(entries_.begin(), entries_.end(),
                                         [&](const Entry& e) { return e.copy == copy && !e.used; });
-        entries_.push_back({copy, rows, nullptr, moving ? frame_ : frame_ - 1});
+        entries_.push_back({copy, rows, {}, moving ? frame_ : frame_ - 1});
         it = entries_.end() - 1;
     }
     it->used = true;
     if (!it->strip && !it->failed && it->firstFrame != frame_) {
-        it->strip = build(r, copy, rows);
-        it->failed = it->strip == nullptr;
+        it->strip.reset(build(r, copy, rows));
+        it->failed = !it->strip;
     }
-    return it->strip;
+    return it->strip.get();
 }
 
 TextureHandle ScaledStrips::build(RendererHandle handle, const Copy& copy, const std::vector<Rows>& rows) {
@@ -71,36 +68,19 @@ void ScaledStrips::endFrame() {
             ++it;
             continue;
         }
-        if (it->strip) SDL_DestroyTexture(sdlTexture(it->strip));
         it = entries_.erase(it);
     }
 }
 
 void ScaledStrips::forget(TextureHandle texture) {
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->copy.texture != texture) {
-            ++it;
-            continue;
-        }
-        if (it->strip) SDL_DestroyTexture(sdlTexture(it->strip));
-        it = entries_.erase(it);
-    }
+    std::erase_if(entries_, [&](const Entry& e) { return e.copy.texture == texture; });
 }
 
-void ScaledStrips::clear() {
-    for (Entry& e : entries_)
-        if (e.strip) SDL_DestroyTexture(sdlTexture(e.strip));
-    entries_.clear();
-}
+void ScaledStrips::clear() { entries_.clear(); }
 
 size_t ScaledStrips::bytes() const {
     size_t n = 0;
-    for (const Entry& e : entries_) {
-        if (!e.strip) continue;
-        int w = 0, h = 0;
-        SDL_QueryTexture(sdlTexture(e.strip), nullptr, nullptr, &w, &h);
-        n += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-    }
+    for (const Entry& e : entries_) n += e.strip.bytes();
     return n;
 }
 

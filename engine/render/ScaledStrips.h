@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/render/RenderTypes.h"
+#include "engine/render/ScaleOnce.h"
 
 namespace eng {
 
@@ -28,7 +29,6 @@ public:
     ScaledStrips() = default;
     ScaledStrips(const ScaledStrips&) = delete;
     ScaledStrips& operator=(const ScaledStrips&) = delete;
-    ~ScaledStrips() { clear(); }
     // The rows stacked in order as one texture, or null: the first frame a copy is asked
     // for with other rows than in the frame before (a moving cover is not worth scaling
     // for every frame), a texture whose pixels may change, or when the textures cannot
@@ -44,7 +44,7 @@ private:
     struct Entry {
         Copy copy;
         std::vector<Rows> rows;
-        TextureHandle strip = nullptr;
+        ScaledTexture strip;
         uint64_t firstFrame = 0;
         bool used = true, failed = false;
     };
