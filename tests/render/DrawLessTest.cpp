@@ -15,6 +15,7 @@
 #include "engine/render/Texture.h"
 #include "engine/text/Label.h"
 #include "support/Harness.h"
+#include "support/RawSdl.h"
 
 namespace {
 
@@ -182,16 +183,8 @@ TEST_P(ClippedCopies, LookAsScaledInFull) {
     const eng::PixelFrame engine = r.readPixels();
 
     // The same copy handed to SDL whole.
-    SDL_Renderer* sdl = eng::sdlRenderer(r);
-    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-    SDL_RenderSetClipRect(sdl, nullptr);
-    SDL_RenderClear(sdl);
-    const SDL_Rect v = eng::toSdl(r.viewport());
-    SDL_RenderSetClipRect(sdl, &v);
     SDL_Texture* t = eng::sdlTexture(photo->getTexture()->handle());
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(t, 255, 255, 255);
-    SDL_SetTextureAlphaMod(t, 255);
+    SDL_Renderer* sdl = testing_support::startRawFrame(r, t, SDL_BLENDMODE_NONE);
     const eng::Vec2 p0 = r.designToPixel({-301, 667 + 811}), p1 = r.designToPixel({449, 667 - 811});
     const float x0 = std::floor(p0.x + 0.5f), y0 = std::floor(p0.y + 0.5f);
     SDL_FRect whole{x0, y0, std::floor(p1.x + 0.5f) - x0, std::floor(p1.y + 0.5f) - y0};

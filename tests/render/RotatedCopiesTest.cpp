@@ -16,6 +16,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "support/Harness.h"
+#include "support/RawSdl.h"
 
 namespace {
 
@@ -83,17 +84,9 @@ TEST(RotatedCopies, LookAsSdlsOwnTurnedCopy) {
         eng::Application::shared().renderFrame();
         const eng::PixelFrame ours = r.readPixels();
 
-        SDL_Renderer* sdl = eng::sdlRenderer(r);
-        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-        SDL_RenderSetClipRect(sdl, nullptr);
-        SDL_RenderClear(sdl);
-        const SDL_Rect v = eng::toSdl(r.viewport());
-        SDL_RenderSetClipRect(sdl, &v);
         eng::Texture* t = sprite->getTexture();
         SDL_Texture* tex = eng::sdlTexture(t->handle());
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureColorMod(tex, 255, 255, 255);
-        SDL_SetTextureAlphaMod(tex, c.opacity);
+        SDL_Renderer* sdl = testing_support::startRawFrame(r, tex, SDL_BLENDMODE_BLEND, c.opacity);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);  // as the triangles sample
         const float px = c.scale * r.scale();
         const eng::Vec2 centre = r.designToPixel({c.x, c.y});
