@@ -30,6 +30,35 @@ TextureHandle scaleIntoTarget(RendererHandle handle, TextureHandle sourceHandle,
     return textureHandle(out);
 }
 
+std::vector<uint32_t> readTexturePixels(RendererHandle handle, TextureHandle sourceHandle, const PixelRect& rect) {
+    SDL_Renderer* r = sdlRenderer(handle);
+    SDL_Texture* source = sdlTexture(sourceHandle);
+    Uint32 format = 0;
+    std::vector<uint32_t> pixels;
+    if (rect.w <= 0 || rect.h <= 0 || SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr) != 0 ||
+        SDL_BYTESPERPIXEL(format) != 4)
+        return pixels;
+    // Only a render target can be read back: the rows are copied there unchanged first.
+    SDL_Texture* copy = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, rect.w, rect.h);
+    if (!copy) return pixels;
+    SDL_Texture* previous = SDL_GetRenderTarget(r);
+    pixels.resize(static_cast<size_t>(rect.w) * static_cast<size_t>(rect.h));
+    bool ok = SDL_SetRenderTarget(r, copy) == 0;
+    if (ok) {
+        SDL_RenderSetClipRect(r, nullptr);
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(source, 255, 255, 255);
+        SDL_SetTextureAlphaMod(source, 255);
+        const SDL_Rect from = toSdl(rect), to{0, 0, rect.w, rect.h};
+        ok = SDL_RenderCopy(r, source, &from, &to) == 0 &&
+             SDL_RenderReadPixels(r, nullptr, format, pixels.data(), rect.w * 4) == 0;
+    }
+    SDL_SetRenderTarget(r, previous);
+    SDL_DestroyTexture(copy);
+    if (!ok) pixels.clear();
+    return pixels;
+}
+
 }  // namespace eng
 
 namespace eng {

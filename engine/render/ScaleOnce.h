@@ -1,5 +1,7 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "engine/render/RenderTypes.h"
 
@@ -9,6 +11,11 @@ namespace eng {
 // blending belong to the draw that uses it), or null when SDL cannot make it. The render
 // target is left as it was.
 TextureHandle scaleIntoTarget(RendererHandle r, TextureHandle source, const PixelRect& src, int w, int h);
+
+// The pixels of `rect` of `source` as stored: in the texture's own format, which must be
+// 4 bytes a pixel, rows rect.w apart. Empty when SDL cannot give them. The render target
+// is left as it was.
+std::vector<uint32_t> readTexturePixels(RendererHandle r, TextureHandle source, const PixelRect& rect);
 
 // Whether a texture's pixels stay as uploaded (not streamed like video, not drawn into), so
 // a scaled version of it stays true.
