@@ -12,11 +12,6 @@ namespace eng {
 // target is left as it was.
 TextureHandle scaleIntoTarget(RendererHandle r, TextureHandle source, const PixelRect& src, int w, int h);
 
-// The pixels of `rect` of `source` as stored: in the texture's own format, which must be
-// 4 bytes a pixel, rows rect.w apart. Empty when SDL cannot give them. The render target
-// is left as it was.
-std::vector<uint32_t> readTexturePixels(RendererHandle r, TextureHandle source, const PixelRect& rect);
-
 // Whether a texture's pixels stay as uploaded (not streamed like video, not drawn into), so
 // a scaled version of it stays true.
 bool pixelsNeverChange(TextureHandle texture);
@@ -39,6 +34,22 @@ public:
 
 private:
     TextureHandle texture_ = nullptr;
+};
+
+// Reads the stored pixels of textures back. Only a render target can be read, so the
+// pixels are copied into one first; it and the buffer are kept for the next read (fresh
+// memory costs more to touch than the copy itself).
+class TexturePixels {
+public:
+    // `rect` of `source` in the texture's own format, which must be 4 bytes a pixel, rows
+    // rect.w apart, valid until the next read; null when SDL cannot give them. The render
+    // target is left as it was.
+    const uint32_t* read(RendererHandle r, TextureHandle source, const PixelRect& rect);
+    void clear();
+
+private:
+    ScaledTexture target_;
+    std::vector<uint32_t> pixels_;
 };
 
 }  // namespace eng

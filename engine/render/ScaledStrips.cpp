@@ -1,6 +1,7 @@
 #include "engine/render/ScaledStrips.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/render/LinearScale.h"
 #include "engine/render/RendererSdl.h"
@@ -28,42 +29,44 @@ TextureHandle ScaledStrips::strip(RendererHandle r, const Copy& copy, const std:
     }
     it->used = true;
     if (!it->strip && !it->failed && it->firstFrame != frame_) {
-        it->strip.reset(build(r, copy, rows));
+        it->strip = build(r, copy, rows);
         it->failed = !it->strip;
     }
     return it->strip.get();
 }
 
 // The rows are scaled by themselves, from the source rows they need, with the bytes SDL's
-// whole scaling would have there; the same format keeps the copy's blending as it was.
-TextureHandle ScaledStrips::build(RendererHandle handle, const Copy& copy, const std::vector<Rows>& rows) {
+// whole scaling would have there, straight into the strip; the same format keeps the
+// copy's blending as it was.
+ScaledTexture ScaledStrips::build(RendererHandle handle, const Copy& copy, const std::vector<Rows>& rows) {
     Uint32 format = 0;
     if (SDL_QueryTexture(sdlTexture(copy.texture), &format, nullptr, nullptr, nullptr) != 0 ||
         !scalesLinearly(format) || copy.w <= 0 || copy.h <= 0)
-        return nullptr;
+        return {};
     int total = 0;
     for (const Rows& b : rows) {
-        if (b.y0 < 0 || b.y1 > copy.h || b.y1 <= b.y0) return nullptr;
+        if (b.y0 < 0 || b.y1 > copy.h || b.y1 <= b.y0) return {};
         total += b.y1 - b.y0;
     }
-    if (total <= 0) return nullptr;
-    std::vector<uint32_t> pixels(static_cast<size_t>(copy.w) * static_cast<size_t>(total));
-    uint32_t* at = pixels.data();
+    if (total <= 0) return {};
+    ScaledTexture out(
+        textureHandle(SDL_CreateTexture(sdlRenderer(handle), format, SDL_TEXTUREACCESS_STREAMING, copy.w, total)));
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!out || SDL_LockTexture(sdlTexture(out.get()), nullptr, &pixels, &pitch) != 0) return {};
+    auto* at = static_cast<uint32_t*>(pixels);
+    bool ok = true;
     for (const Rows& b : rows) {
         const SourceRows band = linearSourceRows(copy.src.h, copy.h, b.y0, b.y1);
-        const std::vector<uint32_t> source =
-            readTexturePixels(handle, copy.texture, {copy.src.x, copy.src.y + band.first, copy.src.w, band.count()});
-        if (source.empty()) return nullptr;
-        scaleLinearPartFromBand(source.data(), band, copy.src.w, copy.src.w, copy.src.h, copy.w, copy.h,
-                                {0, b.y0, copy.w, b.y1 - b.y0}, at, copy.w);
-        at += static_cast<size_t>(copy.w) * static_cast<size_t>(b.y1 - b.y0);
+        const uint32_t* source =
+            source_.read(handle, copy.texture, {copy.src.x, copy.src.y + band.first, copy.src.w, band.count()});
+        if (!(ok = source != nullptr)) break;
+        scaleLinearPartFromBand(source, band, copy.src.w, copy.src.w, copy.src.h, copy.w, copy.h,
+                                {0, b.y0, copy.w, b.y1 - b.y0}, at, pitch / 4);
+        at += static_cast<ptrdiff_t>(pitch / 4) * (b.y1 - b.y0);
     }
-    SDL_Texture* out = SDL_CreateTexture(sdlRenderer(handle), format, SDL_TEXTUREACCESS_STATIC, copy.w, total);
-    if (out && SDL_UpdateTexture(out, nullptr, pixels.data(), copy.w * 4) != 0) {
-        SDL_DestroyTexture(out);
-        out = nullptr;
-    }
-    return textureHandle(out);
+    SDL_UnlockTexture(sdlTexture(out.get()));
+    return ok ? std::move(out) : ScaledTexture();
 }
 
 void ScaledStrips::endFrame() {
@@ -82,7 +85,10 @@ void ScaledStrips::forget(TextureHandle texture) {
     std::erase_if(entries_, [&](const Entry& e) { return e.copy.texture == texture; });
 }
 
-void ScaledStrips::clear() { entries_.clear(); }
+void ScaledStrips::clear() {
+    entries_.clear();
+    source_.clear();
+}
 
 size_t ScaledStrips::bytes() const {
     size_t n = 0;

@@ -49,9 +49,10 @@ private:
         uint64_t firstFrame = 0;
         bool used = true, failed = false;
     };
-    TextureHandle build(RendererHandle r, const Copy& copy, const std::vector<Rows>& rows);
+    ScaledTexture build(RendererHandle r, const Copy& copy, const std::vector<Rows>& rows);
 
     std::vector<Entry> entries_;
+    TexturePixels source_;  // kept: each close-up opened makes its strips at once
     uint64_t frame_ = 0;
 };
 
