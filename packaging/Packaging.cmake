@@ -41,6 +41,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${KALOA_HOMEPAGE_URL})
 # Dependencies are read off the programs' shared libraries by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded when a movie first plays (engine/platform/FFmpegOnDemand.cpp): invisible to dpkg-shlibdeps.
+string(REGEX MATCH "^[0-9]+" avcodec_major "${FFMPEG_ON_DEMAND_libavcodec_VERSION}")
+string(REGEX MATCH "^[0-9]+" avformat_major "${FFMPEG_ON_DEMAND_libavformat_VERSION}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libavcodec${avcodec_major}, libavformat${avformat_major}")
 # The movies and pictures are compressed already; gzip packs them in seconds.
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
 set(CPACK_STRIP_FILES ON)

@@ -1,15 +1,13 @@
 #include "engine/audio/AudioManager.h"
 
+#include "engine/audio/SoundLength.h"
+
 #include "engine/core/Log.h"
 #include "engine/platform/AssetAudit.h"
 #include "engine/platform/FileUtils.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-
-extern "C" {
-#include <libavformat/avformat.h>
-}
 
 #include <algorithm>
 #include <cmath>
@@ -28,34 +26,6 @@ Mix_Music* mixMusic(MusicStream* m) { return reinterpret_cast<Mix_Music*>(m); }
 
 int mixVolume(float v01) { return static_cast<int>(std::lround(std::clamp(v01, 0.f, 1.f) * MIX_MAX_VOLUME)); }
 
-double probeDuration(const std::string& path) {
-    AVFormatContext* fmt = nullptr;
-    if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0) return -1;
-    double seconds = -1;
-    if (avformat_find_stream_info(fmt, nullptr) >= 0) {
-        const int si = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-        if (si >= 0) {
-            if (fmt->duration != AV_NOPTS_VALUE && fmt->duration > 0) {
-                seconds = static_cast<double>(fmt->duration) / AV_TIME_BASE;
-            } else {
-                // No length in the header: read the packets to the end once.
-                const AVRational tb = fmt->streams[si]->time_base;
-                int64_t end = 0;
-                AVPacket* pkt = av_packet_alloc();
-                while (pkt && av_read_frame(fmt, pkt) >= 0) {
-                    if (pkt->stream_index == si && pkt->pts != AV_NOPTS_VALUE)
-                        end = std::max(end, pkt->pts + pkt->duration);
-                    av_packet_unref(pkt);
-                }
-                av_packet_free(&pkt);
-                seconds = end * av_q2d(tb);
-            }
-        }
-    }
-    avformat_close_input(&fmt);
-    return seconds;
-}
-
 }  // namespace
 
 AudioManager::~AudioManager() { shutdown(); }
@@ -73,7 +43,7 @@ double AudioManager::fileDuration(const std::string& path) {
         auto it = cache.find(path);
         if (it != cache.end()) return it->second;
     }
-    const double d = probeDuration(path);
+    const double d = soundLength(path);
     std::lock_guard<std::mutex> lock(mutex);
     cache[path] = d;
     return d;
