@@ -88,11 +88,28 @@ void blendColumns(const uint16_t* row, const uint32_t* at, const uint32_t* weigh
 
 void scaleLinearPart(const uint32_t* src, int srcPitchPx, int srcW, int srcH, int dstW, int dstH,
                      const PixelRect& part, uint32_t* out, int outPitchPx) {
-    if (!src || !out || srcW < 1 || srcH < 1 || dstW < 1 || dstH < 1) return;
+    scaleLinearPartFromBand(src, {0, srcH - 1}, srcPitchPx, srcW, srcH, dstW, dstH, part, out, outPitchPx);
+}
+
+SourceRows linearSourceRows(int srcH, int dstH, int y0, int y1) {
+    if (srcH < 1 || dstH < 1 || srcH > kMaxSize || dstH > kMaxSize) return {};
+    y0 = std::max(y0, 0);
+    y1 = std::min(y1, dstH);
+    if (y1 <= y0) return {};
+    const Axis rows(srcH, dstH);
+    const Sample last = rows.at(y1 - 1);
+    return {rows.at(y0).index, last.index + (last.frac ? 1 : 0)};
+}
+
+void scaleLinearPartFromBand(const uint32_t* band, const SourceRows& bandRows, int srcPitchPx, int srcW, int srcH,
+                             int dstW, int dstH, const PixelRect& part, uint32_t* out, int outPitchPx) {
+    if (!band || !out || srcW < 1 || srcH < 1 || dstW < 1 || dstH < 1) return;
     if (srcW > kMaxSize || srcH > kMaxSize || dstW > kMaxSize || dstH > kMaxSize) return;
     const int x0 = std::max(part.x, 0), x1 = std::min(part.x + part.w, dstW);
     const int y0 = std::max(part.y, 0), y1 = std::min(part.y + part.h, dstH);
     if (x1 <= x0 || y1 <= y0) return;
+    const SourceRows needed = linearSourceRows(srcH, dstH, y0, y1);
+    if (needed.first < bandRows.first || needed.last > bandRows.last) return;
     out += static_cast<ptrdiff_t>(y0 - part.y) * outPitchPx + (x0 - part.x);
 
     // The columns' neighbours and weights are the same in every row.
@@ -111,7 +128,7 @@ void scaleLinearPart(const uint32_t* src, int srcPitchPx, int srcW, int srcH, in
 
     for (int y = y0; y < y1; ++y, out += outPitchPx) {
         const Sample s = rows.at(y);
-        const uint32_t* top = src + static_cast<ptrdiff_t>(s.index) * srcPitchPx + first;
+        const uint32_t* top = band + static_cast<ptrdiff_t>(s.index - bandRows.first) * srcPitchPx + first;
         const uint32_t* bottom = s.frac ? top + srcPitchPx : top;
         blendRows(reinterpret_cast<const uint8_t*>(top), reinterpret_cast<const uint8_t*>(bottom), 4 * blended, s.frac,
                   row.data());

@@ -20,4 +20,17 @@ namespace eng {
 void scaleLinearPart(const uint32_t* src, int srcPitchPx, int srcW, int srcH, int dstW, int dstH,
                      const PixelRect& part, uint32_t* out, int outPitchPx);
 
+// The source rows destination rows y0..y1-1 (of dstH, from srcH) are blended from.
+struct SourceRows {
+    int first = 0, last = -1;
+    int count() const { return last - first + 1; }
+};
+SourceRows linearSourceRows(int srcH, int dstH, int y0, int y1);
+
+// The same from a band of the source: `band` holds source rows `bandRows.first` to
+// `bandRows.last`, which must include linearSourceRows(srcH, dstH, the part's rows)
+// (nothing is written otherwise).
+void scaleLinearPartFromBand(const uint32_t* band, const SourceRows& bandRows, int srcPitchPx, int srcW, int srcH,
+                             int dstW, int dstH, const PixelRect& part, uint32_t* out, int outPitchPx);
+
 }  // namespace eng

@@ -1,5 +1,7 @@
 #include "engine/render/ScaleOnce.h"
 
+#include <algorithm>
+
 #include "engine/render/RendererSdl.h"
 
 namespace eng {
@@ -28,6 +30,43 @@ TextureHandle scaleIntoTarget(RendererHandle handle, TextureHandle sourceHandle,
         return nullptr;
     }
     return textureHandle(out);
+}
+
+const uint32_t* TexturePixels::read(RendererHandle handle, TextureHandle sourceHandle, const PixelRect& rect) {
+    SDL_Renderer* r = sdlRenderer(handle);
+    SDL_Texture* source = sdlTexture(sourceHandle);
+    Uint32 format = 0, targetFormat = 0;
+    if (rect.w <= 0 || rect.h <= 0 || SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr) != 0 ||
+        SDL_BYTESPERPIXEL(format) != 4)
+        return nullptr;
+    int targetW = 0, targetH = 0;
+    if (target_) SDL_QueryTexture(sdlTexture(target_.get()), &targetFormat, nullptr, &targetW, &targetH);
+    if (!target_ || targetFormat != format || targetW < rect.w || targetH < rect.h) {
+        target_.reset();
+        targetW = std::max(targetW, rect.w);
+        targetH = std::max(targetH, rect.h);
+        target_.reset(textureHandle(SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, targetW, targetH)));
+        if (!target_) return nullptr;
+    }
+    pixels_.resize(static_cast<size_t>(rect.w) * static_cast<size_t>(rect.h));
+    SDL_Texture* previous = SDL_GetRenderTarget(r);
+    bool ok = SDL_SetRenderTarget(r, sdlTexture(target_.get())) == 0;
+    if (ok) {
+        SDL_RenderSetClipRect(r, nullptr);
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(source, 255, 255, 255);
+        SDL_SetTextureAlphaMod(source, 255);
+        const SDL_Rect from = toSdl(rect), to{0, 0, rect.w, rect.h};
+        ok = SDL_RenderCopy(r, source, &from, &to) == 0 &&
+             SDL_RenderReadPixels(r, &to, format, pixels_.data(), rect.w * 4) == 0;
+    }
+    SDL_SetRenderTarget(r, previous);
+    return ok ? pixels_.data() : nullptr;
+}
+
+void TexturePixels::clear() {
+    target_.reset();
+    pixels_ = {};
 }
 
 }  // namespace eng

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "engine/render/RenderTypes.h"
 
@@ -32,6 +34,22 @@ public:
 
 private:
     TextureHandle texture_ = nullptr;
+};
+
+// Reads the stored pixels of textures back. Only a render target can be read, so the
+// pixels are copied into one first; it and the buffer are kept for the next read (fresh
+// memory costs more to touch than the copy itself).
+class TexturePixels {
+public:
+    // `rect` of `source` in the texture's own format, which must be 4 bytes a pixel, rows
+    // rect.w apart, valid until the next read; null when SDL cannot give them. The render
+    // target is left as it was.
+    const uint32_t* read(RendererHandle r, TextureHandle source, const PixelRect& rect);
+    void clear();
+
+private:
+    ScaledTexture target_;
+    std::vector<uint32_t> pixels_;
 };
 
 }  // namespace eng

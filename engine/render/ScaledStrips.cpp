@@ -1,11 +1,19 @@
 #include "engine/render/ScaledStrips.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "engine/render/LinearScale.h"
 #include "engine/render/RendererSdl.h"
 #include "engine/render/ScaleOnce.h"
 
 namespace eng {
+
+// The formats SDL's linear scaler takes as they are: 4 bytes a pixel, 8 bits a channel.
+static bool scalesLinearly(Uint32 format) {
+    return !SDL_ISPIXELFORMAT_FOURCC(format) && !SDL_ISPIXELFORMAT_INDEXED(format) && SDL_BYTESPERPIXEL(format) == 4 &&
+           format != SDL_PIXELFORMAT_ARGB2101010;
+}
 
 TextureHandle ScaledStrips::strip(RendererHandle r, const Copy& copy, const std::vector<Rows>& rows) {
     auto it = std::find_if(entries_.begin(), entries_.end(),
@@ -13,8 +21,7 @@ TextureHandle ScaledStrips::strip(RendererHandle r, const Copy& copy, const std:
     if (it == entries_.end()) {
         if (!pixelsNeverChange(copy.texture)) return nullptr;
         // Under a cover that moved since the last frame the rows may move again: wait a
-        // frame before scaling. A still one (a close-up just opened) is scaled at once, so
-        // only the first frame pays for the whole scaling.
+        // frame before making a strip. A still one (a close-up just opened) gets it at once.
         const bool moving = std::any_of(entries_.begin(), entries_.end(),
                                         [&](const Entry& e) { return e.copy == copy && !e.used; });
         entries_.push_back({copy, rows, {}, moving ? frame_ : frame_ - 1});
@@ -22,42 +29,44 @@ TextureHandle ScaledStrips::strip(RendererHandle r, const Copy& copy, const std:
     }
     it->used = true;
     if (!it->strip && !it->failed && it->firstFrame != frame_) {
-        it->strip.reset(build(r, copy, rows));
+        it->strip = build(r, copy, rows);
         it->failed = !it->strip;
     }
     return it->strip.get();
 }
 
-TextureHandle ScaledStrips::build(RendererHandle handle, const Copy& copy, const std::vector<Rows>& rows) {
-    SDL_Renderer* r = sdlRenderer(handle);
-    SDL_Texture* source = sdlTexture(copy.texture);
+// The rows are scaled by themselves, from the source rows they need, with the bytes SDL's
+// whole scaling would have there, straight into the strip; the same format keeps the
+// copy's blending as it was.
+ScaledTexture ScaledStrips::build(RendererHandle handle, const Copy& copy, const std::vector<Rows>& rows) {
     Uint32 format = 0;
-    SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr);
+    if (SDL_QueryTexture(sdlTexture(copy.texture), &format, nullptr, nullptr, nullptr) != 0 ||
+        !scalesLinearly(format) || copy.w <= 0 || copy.h <= 0)
+        return {};
     int total = 0;
-    for (const Rows& b : rows) total += b.y1 - b.y0;
-    if (total <= 0) return nullptr;
-    SDL_Texture* whole = sdlTexture(scaleIntoTarget(handle, copy.texture, copy.src, copy.w, copy.h));
-    SDL_Texture* out = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, copy.w, total);
-    SDL_Texture* previous = SDL_GetRenderTarget(r);
-    bool ok = whole && out && SDL_SetRenderTarget(r, out) == 0;
-    if (ok) {
-        SDL_RenderSetClipRect(r, nullptr);
-        SDL_SetTextureBlendMode(whole, SDL_BLENDMODE_NONE);
-        int y = 0;
-        for (const Rows& b : rows) {
-            const SDL_Rect from{0, b.y0, copy.w, b.y1 - b.y0}, at{0, y, copy.w, b.y1 - b.y0};
-            ok = ok && SDL_RenderCopy(r, whole, &from, &at) == 0;
-            y += b.y1 - b.y0;
-        }
-        SDL_RenderFlush(r);  // the whole copy goes next
+    for (const Rows& b : rows) {
+        if (b.y0 < 0 || b.y1 > copy.h || b.y1 <= b.y0) return {};
+        total += b.y1 - b.y0;
     }
-    SDL_SetRenderTarget(r, previous);
-    if (whole) SDL_DestroyTexture(whole);
-    if (!ok && out) {
-        SDL_DestroyTexture(out);
-        out = nullptr;
+    if (total <= 0) return {};
+    ScaledTexture out(
+        textureHandle(SDL_CreateTexture(sdlRenderer(handle), format, SDL_TEXTUREACCESS_STREAMING, copy.w, total)));
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!out || SDL_LockTexture(sdlTexture(out.get()), nullptr, &pixels, &pitch) != 0) return {};
+    auto* at = static_cast<uint32_t*>(pixels);
+    bool ok = true;
+    for (const Rows& b : rows) {
+        const SourceRows band = linearSourceRows(copy.src.h, copy.h, b.y0, b.y1);
+        const uint32_t* source =
+            source_.read(handle, copy.texture, {copy.src.x, copy.src.y + band.first, copy.src.w, band.count()});
+        if (!(ok = source != nullptr)) break;
+        scaleLinearPartFromBand(source, band, copy.src.w, copy.src.w, copy.src.h, copy.w, copy.h,
+                                {0, b.y0, copy.w, b.y1 - b.y0}, at, pitch / 4);
+        at += static_cast<ptrdiff_t>(pitch / 4) * (b.y1 - b.y0);
     }
-    return textureHandle(out);
+    SDL_UnlockTexture(sdlTexture(out.get()));
+    return ok ? std::move(out) : ScaledTexture();
 }
 
 void ScaledStrips::endFrame() {
@@ -76,7 +85,10 @@ void ScaledStrips::forget(TextureHandle texture) {
     std::erase_if(entries_, [&](const Entry& e) { return e.copy.texture == texture; });
 }
 
-void ScaledStrips::clear() { entries_.clear(); }
+void ScaledStrips::clear() {
+    entries_.clear();
+    source_.clear();
+}
 
 size_t ScaledStrips::bytes() const {
     size_t n = 0;

@@ -8,11 +8,12 @@
 
 namespace eng {
 
-// For the software renderer: a large scaled copy drawn the same way frame after frame
-// with most of it hidden is scaled once, and from then on only its visible rows are drawn,
-// unscaled, from a strip. Cutting the scaled copy itself would not do: SDL's scaler
-// starts its sampling anew at the cut edge, so the rows would land a fraction of a pixel
-// apart. The strip holds the rows exactly as the whole copy has them.
+// For the software renderer: a large scaled copy with most of it hidden is drawn from a
+// strip of its visible rows, unscaled. SDL cannot be asked to scale the rows alone (its
+// scaler starts its sampling anew at the cut edge, so they would land a fraction of a
+// pixel apart); the strip is scaled by our own scaler, which gives the rows exactly as
+// SDL's whole copy has them, from the source rows they need. A strip is kept while its
+// copy is drawn the same way frame after frame.
 class ScaledStrips {
 public:
     struct Copy {
@@ -30,9 +31,9 @@ public:
     ScaledStrips(const ScaledStrips&) = delete;
     ScaledStrips& operator=(const ScaledStrips&) = delete;
     // The rows stacked in order as one texture, or null: the first frame a copy is asked
-    // for with other rows than in the frame before (a moving cover is not worth scaling
-    // for every frame), a texture whose pixels may change, or when the textures cannot
-    // be made.
+    // for with other rows than in the frame before (a cover on the move), for a texture
+    // whose pixels may change, one SDL's linear scaler does not take, or when the texture
+    // cannot be made.
     TextureHandle strip(RendererHandle r, const Copy& copy, const std::vector<Rows>& rows);
     // Frees the strips no draw asked for since the last call.
     void endFrame();
@@ -48,9 +49,10 @@ private:
         uint64_t firstFrame = 0;
         bool used = true, failed = false;
     };
-    TextureHandle build(RendererHandle r, const Copy& copy, const std::vector<Rows>& rows);
+    ScaledTexture build(RendererHandle r, const Copy& copy, const std::vector<Rows>& rows);
 
     std::vector<Entry> entries_;
+    TexturePixels source_;  // kept: each close-up opened makes its strips at once
     uint64_t frame_ = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -87,6 +88,19 @@ TEST(LinearScale, EveryPartHoldsTheBytesOfSdlsWholeScaling) {
                                 << firstX << "," << firstY;
             for (int y = 0; y < p.h; ++y)
                 for (int x = p.w; x < pitch; ++x) ASSERT_EQ(out[static_cast<size_t>(y) * pitch + x], 0xDEADBEEFu);
+
+            // From only the source rows the part needs, held apart (a read past them is caught
+            // by the address sanitizer): the same bytes.
+            const eng::SourceRows rows = eng::linearSourceRows(size.srcH, size.dstH, p.y, p.y + p.h);
+            ASSERT_GE(rows.first, 0);
+            ASSERT_LT(rows.last, size.srcH);
+            std::vector<uint32_t> band(static_cast<size_t>(rows.count()) * size.srcW);
+            for (int y = 0; y < rows.count(); ++y)
+                std::copy_n(pixelAt(picture.get(), left, top + rows.first + y), size.srcW, &band[y * size.srcW]);
+            std::vector<uint32_t> fromBand(out.size(), 0xDEADBEEF);
+            eng::scaleLinearPartFromBand(band.data(), rows, size.srcW, size.srcW, size.srcH, size.dstW, size.dstH, p,
+                                         fromBand.data(), pitch);
+            EXPECT_EQ(fromBand, out) << "from rows " << rows.first << ".." << rows.last;
         }
     }
 }
