@@ -65,49 +65,49 @@ def straight_rgba(surf):
     return out
 
 
+_NEIGHBOURS = [(dy, dx) for dy in (-1, 0, 1) for dx in (-1, 0, 1) if dy or dx]
+
+
 def bleed_edges(rgba):
     """Gives each transparent pixel beside visible ones (of the eight around it) their
     alpha-weighted mean colour, in place. Only those are ever sampled together with a
     visible pixel by a linear filter; the others stay black."""
     h, w, _ = rgba.shape
-    alpha = rgba[..., 3].astype(np.uint32)
-    padded_alpha = np.pad(alpha, 1)
-    padded_colour = np.pad(rgba[..., :3].astype(np.uint32), ((1, 1), (1, 1), (0, 0)))
-    weight = np.zeros((h, w), dtype=np.uint32)
-    total = np.zeros((h, w, 3), dtype=np.uint32)
-    for dy in (-1, 0, 1):
-        for dx in (-1, 0, 1):
-            if dy == 0 and dx == 0:
-                continue
-            a = padded_alpha[1 + dy:1 + dy + h, 1 + dx:1 + dx + w]
-            weight += a
-            total += padded_colour[1 + dy:1 + dy + h, 1 + dx:1 + dx + w] * a[..., None]
-    edge = (alpha == 0) & (weight > 0)
-    wsum = weight[edge][:, None]
-    rgba[edge, :3] = ((total[edge] + wsum // 2) // wsum).astype(np.uint8)
+    visible = np.pad(rgba[..., 3] > 0, 1)
+    beside = np.zeros((h, w), dtype=bool)
+    for dy, dx in _NEIGHBOURS:
+        beside |= visible[1 + dy:1 + dy + h, 1 + dx:1 + dx + w]
+    ys, xs = np.nonzero(beside & (rgba[..., 3] == 0))
+    if ys.size == 0:
+        return
+    padded = np.pad(rgba, ((1, 1), (1, 1), (0, 0))).astype(np.uint32)
+    weight = np.zeros(ys.size, dtype=np.uint32)
+    total = np.zeros((ys.size, 3), dtype=np.uint32)
+    for dy, dx in _NEIGHBOURS:
+        n = padded[ys + 1 + dy, xs + 1 + dx]
+        weight += n[:, 3]
+        total += n[:, :3] * n[:, 3:4]
+    rgba[ys, xs, :3] = ((total + weight[:, None] // 2) // weight[:, None]).astype(np.uint8)
 
 
 def _chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
 
+# What a filtered byte costs, read as signed: libpng's measure for choosing a row's filter.
+_COST = np.array([min(v, 256 - v) for v in range(256)], dtype=np.uint8)
+
+
 def _filter_rows(rows):
-    """Each row of RGBA bytes with the PNG filter that leaves the smallest bytes (read as
-    signed), libpng's choice; every filter works on the unfiltered neighbours, so all five
-    are computed for the whole picture at once."""
-    x = rows.astype(np.int16)
-    left = np.zeros_like(x)
-    left[:, 4:] = x[:, :-4]
-    up = np.zeros_like(x)
-    up[1:] = x[:-1]
-    corner = np.zeros_like(x)
-    corner[1:, 4:] = x[:-1, :-4]
-    p = left + up - corner
-    pl, pu, pc = np.abs(p - left), np.abs(p - up), np.abs(p - corner)
-    paeth = np.where((pl <= pu) & (pl <= pc), left, np.where(pu <= pc, up, corner))
-    filtered = np.stack([x, x - left, x - up, x - ((left + up) >> 1), x - paeth]).astype(np.uint8)
-    cost = np.abs(filtered.view(np.int8).astype(np.int32)).sum(axis=2)
-    best = cost.argmin(axis=0)
+    """Each row of RGBA bytes with the PNG filter (none, left or up) that leaves the
+    smallest bytes; the average and Paeth filters took twice the time and saved nothing
+    on these pictures."""
+    left = np.zeros_like(rows)
+    left[:, 4:] = rows[:, :-4]
+    up = np.zeros_like(rows)
+    up[1:] = rows[:-1]
+    filtered = np.stack([rows, rows - left, rows - up])  # modulo 256
+    best = np.stack([_COST[f].sum(axis=1, dtype=np.uint32) for f in filtered]).argmin(axis=0)
     raw = np.empty((rows.shape[0], 1 + rows.shape[1]), dtype=np.uint8)
     raw[:, 0] = best
     raw[:, 1:] = filtered[best, np.arange(rows.shape[0])]
