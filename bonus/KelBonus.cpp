@@ -98,11 +98,20 @@ void KelBonus::onEnter() {
 
     showCoinLabel();
 
+    // The back key is the down button, only while it shows: out of a close-up, or the
+    // room move from a view whose only way on is down. Layers over the walk take it first.
+    eng::TouchDispatcher::shared().addBackKeyHandler(this, [this, handler] { ModalGate::press(btnDown_, handler); });
+
     if (KelD::No("watchAboutBonusGame")) {
         if (eng::Node* about = ScreenRegistry::createOverlay("BlxAbout")) addChild(about, kZAbout);
         KelD::setIt("watchAboutBonusGame", 1);
     }
     scheduleUpdate();
+}
+
+void KelBonus::onExit() {
+    eng::TouchDispatcher::shared().removeBackKeyHandlers(this);
+    eng::Layer::onExit();
 }
 
 void KelBonus::makeToolBtns() {

@@ -43,6 +43,7 @@ public:
     static KelBonus* create();
     bool init();
     void onEnter() override;
+    void onExit() override;
     void update(float dt) override;
 
     void makeToolBtns();

@@ -120,8 +120,23 @@ AudioRing* g_sinkOwner = nullptr;  // main thread
 struct Picture {
     double pts = 0, dur = 0;
     int w = 0, h = 0;
-    std::vector<uint8_t> y, u, v;
+    std::vector<uint8_t> planes;  // IYUV: Y, then U, then V, rows packed
 };
+
+// The format a texture of the frame in `r` is best kept in to be drawn with `opacity`.
+// A software renderer draws one in its output's own format as a plain scaled blit (any
+// other format goes through a temporary surface each copy), but a translucent one is
+// blended from ARGB, as SDL's own YUV texture does: its blitters round an opaque source's
+// alpha differently. Elsewhere the renderer takes the YUV planes as they are.
+Uint32 textureFormatFor(const Renderer& r, uint8_t opacity) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(sdlRenderer(r), &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE))
+        return SDL_PIXELFORMAT_IYUV;
+    if (opacity != 255) return SDL_PIXELFORMAT_ARGB8888;
+    const SDL_Surface* frame = r.backend().surface;
+    const Uint32 output = frame ? frame->format->format : Uint32{SDL_GetWindowPixelFormat(sdlWindow(r))};
+    return isFramePixelFormat(output) ? output : Uint32{SDL_PIXELFORMAT_ARGB8888};
+}
 
 }  // namespace
 
@@ -148,7 +163,6 @@ struct VideoPlayer::Decoder {
     unsigned long decoded = 0;
 
     std::shared_ptr<AudioRing> ring;
-    Picture current;  // main thread
 
     // Worker-only FFmpeg state.
     AVFormatContext* fmt = nullptr;
@@ -276,32 +290,33 @@ struct VideoPlayer::Decoder {
         if (fmt) avformat_close_input(&fmt);
     }
 
-    static void copyPlane(std::vector<uint8_t>& dst, const uint8_t* src, int linesize, int w, int h) {
-        dst.resize(static_cast<size_t>(w) * h);
+    static void copyPlane(uint8_t* dst, const uint8_t* src, int linesize, int w, int h) {
         // A negative line size walks the rows upwards; the pointer arithmetic holds either way.
         for (int row = 0; row < h; ++row)
-            std::memcpy(dst.data() + static_cast<size_t>(row) * w, src + static_cast<ptrdiff_t>(row) * linesize, w);
+            std::memcpy(dst + static_cast<size_t>(row) * w, src + static_cast<ptrdiff_t>(row) * linesize, w);
     }
 
     bool toPicture(const AVFrame* f, Picture& p) {
         // The codec's size, not the frame's padded buffer.
         const int w = vctx->width, h = vctx->height, cw = (w + 1) / 2, ch = (h + 1) / 2;
+        const size_t lumaBytes = static_cast<size_t>(w) * h, chromaBytes = static_cast<size_t>(cw) * ch;
         p.w = w;
         p.h = h;
+        p.planes.resize(lumaBytes + 2 * chromaBytes);
+        uint8_t* y = p.planes.data();
+        uint8_t* u = y + lumaBytes;
+        uint8_t* v = u + chromaBytes;
         if (f->format == AV_PIX_FMT_YUV420P || f->format == AV_PIX_FMT_YUVJ420P) {
             if (f->width < w || f->height < h) return false;
-            copyPlane(p.y, f->data[0], f->linesize[0], w, h);
-            copyPlane(p.u, f->data[1], f->linesize[1], cw, ch);
-            copyPlane(p.v, f->data[2], f->linesize[2], cw, ch);
+            copyPlane(y, f->data[0], f->linesize[0], w, h);
+            copyPlane(u, f->data[1], f->linesize[1], cw, ch);
+            copyPlane(v, f->data[2], f->linesize[2], cw, ch);
             return true;
         }
         sws = sws_getCachedContext(sws, f->width, f->height, static_cast<AVPixelFormat>(f->format), w, h,
                                    AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!sws) return false;
-        p.y.resize(static_cast<size_t>(w) * h);
-        p.u.resize(static_cast<size_t>(cw) * ch);
-        p.v.resize(static_cast<size_t>(cw) * ch);
-        uint8_t* dst[4] = {p.y.data(), p.u.data(), p.v.data(), nullptr};
+        uint8_t* dst[4] = {y, u, v, nullptr};
         int lines[4] = {w, cw, cw, 0};
         return sws_scale(sws, f->data, f->linesize, 0, f->height, dst, lines) > 0;
     }
@@ -467,8 +482,8 @@ double VideoPlayer::duration() const {
     return decoder_->duration;
 }
 
-int VideoPlayer::videoWidth() const { return texW_; }
-int VideoPlayer::videoHeight() const { return texH_; }
+int VideoPlayer::videoWidth() const { return picW_; }
+int VideoPlayer::videoHeight() const { return picH_; }
 bool VideoPlayer::hasSound() const {
     if (!decoder_) return false;
     std::lock_guard<std::mutex> lk(decoder_->m);
@@ -481,7 +496,7 @@ void VideoPlayer::play() {
     clock_ = 0;
     lastFrameEnd_ = 0;
     framesShown_ = 0;
-    frameReady_ = false;
+    shownPlanes_.clear();  // nothing drawn until the new movie's first picture
     auto d = std::make_unique<Decoder>();
     d->openMs = openTimeoutMs_;
     d->readMs = readTimeoutMs_;
@@ -569,10 +584,11 @@ bool VideoPlayer::presentDue() {
     Decoder& d = *decoder_;
     const bool exact = Application::shared().isHeadless();
     std::unique_lock<std::mutex> lk(d.m);
+    Picture due;
     bool got = false;
     for (;;) {
         while (!d.pictures.empty() && d.pictures.front().pts <= clock_ + 1e-6) {
-            d.current = std::move(d.pictures.front());  // late pictures are dropped
+            due = std::move(d.pictures.front());  // late pictures are dropped
             d.pictures.pop_front();
             got = true;
         }
@@ -587,28 +603,54 @@ bool VideoPlayer::presentDue() {
             break;
         }
     }
-    if (got) lastFrameEnd_ = d.current.pts + d.current.dur;
-    return got;
+    if (!got) return false;
+    lastFrameEnd_ = due.pts + due.dur;
+    shownPlanes_.swap(due.planes);
+    picW_ = due.w;
+    picH_ = due.h;
+    pictureInTexture_ = false;
+    ++framesShown_;
+    return true;
 }
 
-void VideoPlayer::uploadFrame() {
-    Picture& p = decoder_->current;
-    frameReady_ = true;
-    ++framesShown_;
-    SDL_Renderer* sdl = sdlRenderer(Renderer::shared());
-    if (!sdl || p.w <= 0 || p.h <= 0) return;
+// Converted when drawn, into the format the draw wants: a picture never drawn costs no
+// conversion, and one drawn with another opacity is converted again from its planes.
+bool VideoPlayer::fillTexture(Renderer& r, uint8_t opacity) {
+    SDL_Renderer* sdl = sdlRenderer(r);
+    if (!sdl || picW_ <= 0 || picH_ <= 0 || shownPlanes_.empty()) return false;
     if (texture_ && sdlRenderer(textureOwner_) != sdl) texture_ = nullptr;  // made by a renderer since shut down
-    if (!texture_ || texW_ != p.w || texH_ != p.h) {
-        if (texture_) SDL_DestroyTexture(sdlTexture(texture_));
-        texture_ = textureHandle(SDL_CreateTexture(sdl, SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STREAMING, p.w, p.h));
+    const Uint32 format = textureFormatFor(r, opacity);
+    if (texture_ && pictureInTexture_ && format == textureFormat_) return true;
+    if (!texture_ || format != textureFormat_ || textureW_ != picW_ || textureH_ != picH_) {
+        if (texture_) {
+            r.textureChanged();
+            SDL_DestroyTexture(sdlTexture(texture_));
+        }
+        texture_ = textureHandle(SDL_CreateTexture(sdl, format, SDL_TEXTUREACCESS_STREAMING, picW_, picH_));
         textureOwner_ = rendererHandle(sdl);
+        textureFormat_ = format;
+        textureW_ = picW_;
+        textureH_ = picH_;
     }
-    texW_ = p.w;
-    texH_ = p.h;
-    Renderer::shared().textureChanged();  // a new frame, or a texture made where an old one was
-    if (texture_)
-        SDL_UpdateYUVTexture(sdlTexture(texture_), nullptr, p.y.data(), p.w, p.u.data(), (p.w + 1) / 2,
-                             p.v.data(), (p.w + 1) / 2);
+    if (!texture_) return false;
+    r.textureChanged();  // a new picture, or a texture made where an old one was
+    pictureInTexture_ = true;
+    const uint8_t* y = shownPlanes_.data();
+    const int chromaPitch = (picW_ + 1) / 2;
+    if (format == SDL_PIXELFORMAT_IYUV) {
+        const uint8_t* u = y + static_cast<size_t>(picW_) * picH_;
+        const uint8_t* v = u + static_cast<size_t>(chromaPitch) * ((picH_ + 1) / 2);
+        return SDL_UpdateYUVTexture(sdlTexture(texture_), nullptr, y, picW_, u, chromaPitch, v, chromaPitch) == 0;
+    }
+    // SDL's own conversion, the one its YUV textures use: the same pixels, written
+    // straight into the texture.
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(sdlTexture(texture_), nullptr, &pixels, &pitch) != 0) return false;
+    const bool ok =
+        SDL_ConvertPixels(picW_, picH_, SDL_PIXELFORMAT_IYUV, y, picW_, format, pixels, pitch) == 0;
+    SDL_UnlockTexture(sdlTexture(texture_));
+    return ok;
 }
 
 void VideoPlayer::update(float dt) {
@@ -648,7 +690,7 @@ void VideoPlayer::update(float dt) {
             clock_ += dt;
         }
     }
-    if (presentDue()) uploadFrame();
+    presentDue();
     bool failed, ended;
     {
         std::lock_guard<std::mutex> lk(d.m);
@@ -660,20 +702,20 @@ void VideoPlayer::update(float dt) {
 }
 
 void VideoPlayer::draw(Renderer& r, const Affine& world, uint8_t opacity) {
-    if (!texture_ || !frameReady_ || texW_ <= 0 || texH_ <= 0) return;
+    if (!fillTexture(r, opacity)) return;
     const Size& cs = contentSize_;
     Size shown = cs;
     float ox = 0, oy = 0;
     if (keepAspect_) {
-        float s = std::min(cs.width / texW_, cs.height / texH_);
-        shown = {texW_ * s, texH_ * s};
+        float s = std::min(cs.width / picW_, cs.height / picH_);
+        shown = {picW_ * s, picH_ * s};
         ox = (cs.width - shown.width) / 2;
         oy = (cs.height - shown.height) / 2;
     }
     Affine offset;
     offset.tx = ox;
     offset.ty = oy;
-    const PixelRect src{0, 0, texW_, texH_};
+    const PixelRect src{0, 0, picW_, picH_};
     r.drawTexture(texture_, src, shown, world * offset, color_, opacity, BlendMode::Alpha);
 }
 

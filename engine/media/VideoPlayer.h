@@ -68,7 +68,7 @@ private:
     void emit(EventType e);
     void finish(EventType e);
     bool presentDue();
-    void uploadFrame();
+    bool fillTexture(Renderer& r, uint8_t opacity);
     void releaseDecoder();
 
     std::string source_;
@@ -83,11 +83,15 @@ private:
     unsigned long framesShown_ = 0;
     std::unique_ptr<Decoder> decoder_;
     std::vector<EventCallback> listeners_;
+    bool ownsSink_ = false;
+    // The picture on show (IYUV planes) and the texture it is drawn from.
+    std::vector<uint8_t> shownPlanes_;
+    int picW_ = 0, picH_ = 0;
+    bool pictureInTexture_ = false;
     TextureHandle texture_ = nullptr;
     RendererHandle textureOwner_ = nullptr;
-    bool ownsSink_ = false;
-    int texW_ = 0, texH_ = 0;
-    bool frameReady_ = false;
+    uint32_t textureFormat_ = 0;
+    int textureW_ = 0, textureH_ = 0;
 };
 
 }  // namespace eng

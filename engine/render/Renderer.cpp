@@ -17,6 +17,7 @@
 #include "engine/render/MovingCopies.h"
 #include "engine/render/ScaledStrips.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TrimmedCopies.h"
 
 namespace eng {
 
@@ -24,6 +25,7 @@ Renderer::Renderer()
     : underCover_(std::make_unique<FrameUnderCover>()),
       strips_(std::make_unique<ScaledStrips>()),
       moving_(std::make_unique<MovingCopies>()),
+      trimmed_(std::make_unique<TrimmedCopies>()),
       backend_(std::make_unique<Backend>()) {}
 Renderer::~Renderer() = default;
 
@@ -85,6 +87,7 @@ void Renderer::shutdown() {
     underCover_->drop();
     strips_->clear();
     moving_->clear();
+    trimmed_->clear();
     Backend& b = *backend_;
     if (b.renderer) SDL_DestroyRenderer(b.renderer);
     if (b.surface) SDL_FreeSurface(b.surface);
@@ -151,6 +154,7 @@ void Renderer::endFrame() {
     flush();
     strips_->endFrame();
     moving_->endFrame();
+    if (trimmed_->endFrame()) textureChanged();  // a freed part's address may come back
     frameOpen_ = false;
     if (backend_->window) SDL_RenderPresent(backend_->renderer);
 }
@@ -170,6 +174,7 @@ void Renderer::drawTexture(const Texture& tex, const PixelRect& src, Size size, 
         return;
     }
     if (src.w <= 0 || src.h <= 0) return;
+    if (drawTrimmedScaled(tex, src, size, world, color, opacity, blend)) return;
     const SDL_Rect asked = toSdl(src), stored = toSdl(tex.storedRect());
     SDL_Rect shown;
     if (!SDL_IntersectRect(&asked, &stored, &shown)) return;
@@ -191,6 +196,46 @@ static BlendMode effectiveBlend(TextureHandle tex, BlendMode blend, uint8_t opac
     return SDL_ISPIXELFORMAT_ALPHA(format) ? BlendMode::Alpha : BlendMode::None;
 }
 
+// Whole pixels: quads sharing an edge round it the same way, so no seam opens between
+// them (the renderer truncates, and 99.9999 would lose a column).
+PixelRectF Renderer::pixelQuad(const Affine& world, Size size) const {
+    const Vec2 p0 = designToPixel(world.apply({0, size.height})), p1 = designToPixel(world.apply({size.width, 0}));
+    const float x0 = toPixel(p0.x), y0 = toPixel(p0.y), x1 = toPixel(p1.x), y1 = toPixel(p1.y);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// In software, a trimmed picture drawn scaled (not turned or mirrored) gets the uncut
+// picture's pixels: the part of the uncut picture's scaling that holds its visible pixels,
+// copied unscaled. False leaves it to the ordinary draw of the stored pixels.
+bool Renderer::drawTrimmedScaled(const Texture& tex, const PixelRect& src, Size size, const Affine& world,
+                                 Color3B color, uint8_t opacity, BlendMode blend) {
+    if (!software_ || blend == BlendMode::None || !world.axisAligned() || world.a <= 0 || world.d <= 0) return false;
+    if (opacity == 0 || size.width <= 0 || size.height <= 0) return true;
+    Command uncut;
+    uncut.src = src;
+    uncut.dst = pixelQuad(world, size);
+    PixelRect from;
+    PixelRectF to;
+    if (!clipToViewport(uncut, from, to)) return true;
+    const PixelRect onScreen{static_cast<int>(to.x), static_cast<int>(to.y), static_cast<int>(to.w),
+                             static_cast<int>(to.h)};
+    if (onScreen.w == from.w && onScreen.h == from.h) return false;  // unscaled: the stored pixels as they are
+    const TrimmedCopies::Part part =
+        trimmed_->part(rendererHandle(backend_->renderer), {tex.handle(), tex.storedRect(), from, onScreen.w, onScreen.h});
+    if (part.kind == TrimmedCopies::Part::Failed) return false;
+    if (part.kind == TrimmedCopies::Part::Nothing) return true;
+    Command c;
+    c.kind = Command::Copy;
+    c.texture = part.texture;
+    c.blend = blend;
+    c.color = {color.r, color.g, color.b, opacity};
+    c.src = {0, 0, part.at.w, part.at.h};
+    c.dst = {static_cast<float>(onScreen.x + part.at.x), static_cast<float>(onScreen.y + part.at.y),
+             static_cast<float>(part.at.w), static_cast<float>(part.at.h)};
+    submit(c);
+    return true;
+}
+
 void Renderer::drawTexture(TextureHandle tex, const PixelRect& src, Size size, const Affine& world, Color3B color,
                            uint8_t opacity, BlendMode blend) {
     if (!tex || opacity == 0 || size.width <= 0 || size.height <= 0) return;
@@ -198,15 +243,10 @@ void Renderer::drawTexture(TextureHandle tex, const PixelRect& src, Size size, c
     c.texture = tex;
     c.blend = effectiveBlend(tex, blend, opacity);
     c.color = {color.r, color.g, color.b, opacity};
-    Vec2 p0 = designToPixel(world.apply({0, size.height}));  // top-left corner of the quad
     if (world.axisAligned() && world.a > 0 && world.d > 0) {
-        Vec2 p1 = designToPixel(world.apply({size.width, 0}));
-        // Whole pixels: quads sharing an edge round it the same way, so no seam opens
-        // between them (the renderer truncates, and 99.9999 would lose a column).
-        float x0 = toPixel(p0.x), y0 = toPixel(p0.y), x1 = toPixel(p1.x), y1 = toPixel(p1.y);
         c.kind = Command::Copy;
         c.src = src;
-        c.dst = {x0, y0, x1 - x0, y1 - y0};
+        c.dst = pixelQuad(world, size);
         submit(c);
         return;
     }
@@ -233,11 +273,8 @@ void Renderer::fillQuad(const Affine& world, Size size, Color4B color) {
     c.color = {color.r, color.g, color.b, color.a};
     c.blend = BlendMode::Alpha;
     if (world.axisAligned() && world.a > 0 && world.d > 0) {
-        Vec2 p0 = designToPixel(world.apply({0, size.height}));
-        Vec2 p1 = designToPixel(world.apply({size.width, 0}));
-        float x0 = toPixel(p0.x), y0 = toPixel(p0.y), x1 = toPixel(p1.x), y1 = toPixel(p1.y);
         c.kind = Command::Fill;
-        c.dst = {x0, y0, x1 - x0, y1 - y0};
+        c.dst = pixelQuad(world, size);
         submit(c);
         return;
     }
@@ -601,6 +638,7 @@ void Renderer::flush() {
 void Renderer::forgetTexture(TextureHandle texture) {
     strips_->forget(texture);
     moving_->forget(texture);
+    trimmed_->forget(texture);
     textureChanged();
 }
 

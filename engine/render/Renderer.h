@@ -13,6 +13,7 @@ class Texture;
 class FrameUnderCover;
 class MovingCopies;
 class ScaledStrips;
+class TrimmedCopies;
 
 // Draws in design units (origin lower left, y up) onto the backend's renderer, scaled with the
 // show-all policy: uniform scale, the rest of the surface left as black borders. This is
@@ -100,6 +101,9 @@ private:
     bool partsOf(size_t i, std::vector<Command>& out);
     void drawPlanned(size_t i);
     bool clipToViewport(const Command& c, PixelRect& src, PixelRectF& dst) const;
+    PixelRectF pixelQuad(const Affine& world, Size size) const;
+    bool drawTrimmedScaled(const Texture& tex, const PixelRect& src, Size size, const Affine& world, Color3B color,
+                           uint8_t opacity, BlendMode blend);
     static bool clipTo(const Command& c, const PixelRect& area, PixelRect& src, PixelRectF& dst);
     bool fromMovingCopy(const Command& c, std::vector<Command>& out);
     bool fillOwnSurface(const Command& c);
@@ -120,6 +124,7 @@ private:
     std::unique_ptr<FrameUnderCover> underCover_;
     std::unique_ptr<ScaledStrips> strips_;
     std::unique_ptr<MovingCopies> moving_;
+    std::unique_ptr<TrimmedCopies> trimmed_;
     std::unique_ptr<Backend> backend_;
     Size design_{750, 1334};
     int targetDepth_ = 0;

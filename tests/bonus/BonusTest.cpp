@@ -11,6 +11,7 @@
 #include "bonus/MovieButton.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/core/Director.h"
+#include "engine/input/Touch.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/net/MediaProbe.h"
 #include "engine/platform/FileUtils.h"
@@ -120,6 +121,48 @@ TEST_F(Bonus, RoomMoveKeepsTheTimeOfDay) {
     EXPECT_EQ(B_roomID * 10 + B_dirID, 30);
     EXPECT_EQ(B_sceneID, 2);
     EXPECT_EQ(view(), "2_30.jpg");
+}
+
+// The back key does what the down button does while it shows, and nothing otherwise;
+// a dialog over the walk takes it first.
+TEST_F(Bonus, TheBackKeyIsTheDownButtonWhileItShows) {
+    auto back = [this] {
+        eng::TouchDispatcher::shared().dispatchBackKey();
+        app.frames(1);
+    };
+    start(0, 0, 0);
+    pressSpot("00beach");
+    press("00birds");
+    back();  // a nested close-up steps back to its parent
+    EXPECT_EQ(KelD::strKey("lastTag"), "00beach");
+    EXPECT_TRUE(bonus()->isDetailOpen());
+    back();
+    EXPECT_FALSE(bonus()->isDetailOpen());
+    EXPECT_EQ(view(), "00.jpg");
+    KelBonus* walk = bonus();
+    back();  // a main view that turns has no way back
+    app.seconds(1.3);
+    EXPECT_EQ(bonus(), walk);
+    EXPECT_EQ(view(), "00.jpg");
+
+    start(3, 0, 2);
+    back();  // the gate's only way on is down: the room move
+    app.seconds(1.3);
+    ASSERT_NE(bonus(), nullptr);
+    EXPECT_EQ(B_roomID * 10 + B_dirID, 12);
+    EXPECT_EQ(view(), "2_12.jpg");
+
+    KelD::setIt("0_00birds", 1);
+    start(0, 0, 0);
+    pressSpot("00beach");
+    press("00birds");
+    press("0_00birds");
+    ASSERT_NE(app.findNode("guideFrame"), nullptr);
+    back();  // the guide's stop, and the close-up beneath stays open
+    EXPECT_EQ(app.findNode("guideFrame"), nullptr);
+    EXPECT_FALSE(KelD::Yes("NoTouch"));
+    EXPECT_TRUE(bonus()->isDetailOpen());
+    EXPECT_EQ(KelD::strKey("lastTag"), "00birds");
 }
 
 TEST_F(Bonus, PurchasesPayOnlyWithEnoughCoinsAndUnlockWithThePayment) {

@@ -3,11 +3,8 @@
 // state after it, never a mix, and the game goes on from there.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -21,6 +18,7 @@
 #include "puzzle/PuzzleProgress.h"
 #include "puzzle/ScoreHistory.h"
 #include "services/KelD.h"
+#include "support/PipedChild.h"
 
 namespace fs = std::filesystem;
 using blx::Board;
@@ -30,57 +28,21 @@ namespace {
 // kaloa-beach --replay - as a child: one command a line in, "ok" or "fail: ..." out.
 class GameProcess {
 public:
-    GameProcess(const fs::path& dir) {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            const std::string err = (dir / "stderr.txt").string();
-            if (FILE* f = std::fopen(err.c_str(), "a")) dup2(fileno(f), 2);
-            for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
-            const std::string data = (dir / "data").string(), conf = (dir / "kaloa.conf").string();
-            execl(KALOA_BEACH_BIN, KALOA_BEACH_BIN, "--headless", "--replay", "-", "--lang", "en", "--data-dir",
-                  data.c_str(), "--config", conf.c_str(), "--today", "2026-03-03", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        to_ = in[1];
-        from_ = fdopen(out[0], "r");
-    }
-    ~GameProcess() {
-        if (pid_ > 0) kill9();
-    }
+    GameProcess(const fs::path& dir)
+        : child_({KALOA_BEACH_BIN, "--headless", "--replay", "-", "--lang", "en", "--data-dir",
+                  (dir / "data").string(), "--config", (dir / "kaloa.conf").string(), "--today", "2026-03-03"},
+                 (dir / "stderr.txt").string()) {}
     std::string send(const std::string& command) {
-        const std::string line = command + "\n";
-        if (write(to_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return "write failed";
-        char buf[512];
-        if (!from_ || !std::fgets(buf, sizeof buf, from_)) return "no answer";
-        std::string answer = buf;
-        while (!answer.empty() && answer.back() == '\n') answer.pop_back();
+        if (!child_.write(command + "\n")) return "write failed";
+        std::string answer;
+        if (!child_.readLine(answer)) return "no answer";
         return answer;
     }
-    void sendNoWait(const std::string& command) {
-        const std::string line = command + "\n";
-        (void)!write(to_, line.data(), line.size());
-    }
-    void kill9() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGKILL);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        if (from_) std::fclose(from_);
-        from_ = nullptr;
-        close(to_);
-    }
+    void sendNoWait(const std::string& command) { child_.write(command + "\n"); }
+    void kill9() { child_.kill9(); }
 
 private:
-    pid_t pid_ = -1;
-    int to_ = -1;
-    FILE* from_ = nullptr;
+    testing_support::PipedChild child_;
 };
 
 Board bottomRows(std::vector<std::string> rows) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,7 +22,9 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Store.h"
+#include "engine/render/ClippingNode.h"
 #include "engine/render/PictureFile.h"
+#include "engine/render/RendererSdl.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
@@ -63,14 +66,6 @@ Difference compare(const eng::PixelFrame& a, const eng::PixelFrame& b) {
     return d;
 }
 
-// A frame size, and how far the cut pictures may draw from the uncut ones there.
-struct TrimCase {
-    eng::DeviceProfile device;
-    int maxPixels;  // differing pixels in one frame
-    int maxFar;     // of them, more than kFar levels apart
-    int maxLevels;  // the largest difference of a channel
-};
-
 void collectKeys(const std::vector<catalogue::Element>& elements, std::set<std::string>& keys) {
     for (const auto& e : elements) {
         for (const auto& t : e.tests) keys.insert(t.keys.begin(), t.keys.end());
@@ -97,11 +92,11 @@ struct Shot {
     std::function<void()> show;
 };
 
-class TrimmedPictures : public ::testing::TestWithParam<TrimCase> {
+class TrimmedPictures : public ::testing::TestWithParam<eng::DeviceProfile> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(fs::is_directory(kUncut)) << kUncut << " is built by the assets_uncut target";
-        app = std::make_unique<testing_support::HeadlessApp>(GetParam().device);
+        app = std::make_unique<testing_support::HeadlessApp>(GetParam());
         for (const auto& p : eng::FileUtils::shared().searchPaths())
             if (!fs::path(p).is_absolute()) folders.push_back(p);
     }
@@ -140,10 +135,8 @@ protected:
             useUncutPictures(folders, true);
             for (size_t i = first; i < end; ++i) {
                 const Difference d = compare(cut[i - first], draw(shots[i]));
-                EXPECT_GE(d.pixels, 0) << shots[i].what;
-                EXPECT_LE(d.pixels, GetParam().maxPixels) << shots[i].what;
-                EXPECT_LE(d.far, GetParam().maxFar) << shots[i].what;
-                EXPECT_LE(d.levels, GetParam().maxLevels) << shots[i].what;
+                EXPECT_EQ(d.pixels, 0) << shots[i].what << ": " << d.far << " pixels over " << kFar
+                                       << " levels apart, up to " << d.levels;
                 if (d.pixels > worst.pixels) worstShot = shots[i].what;
                 worst.pixels = std::max(worst.pixels, d.pixels);
                 worst.levels = std::max(worst.levels, d.levels);
@@ -210,21 +203,107 @@ TEST_P(TrimmedPictures, EachCutPictureLaidOverAViewLooksTheSame) {
     expectSame(shots);
 }
 
-// At 1x and 2x every cut edge lands on a whole output pixel: identical. At 1080x1920
-// (1.439 pixels a design unit) SDL's scaler starts its sampling anew at each rectangle's
-// edge, with no fractional source offset to line it up, so a cut picture lands up to about
-// half a source pixel from where the uncut one does: inside its visible pixels, a channel
-// differs by up to half an edge's contrast. The bound allows that much (145 levels and
-// 0.5 % of a frame far apart, at the sharpest edges, the how-to pictures) and not a whole
-// output pixel off (over 160 levels at hundreds of edges, far pixels up to 1.2 %).
+// 1.439 pixels a design unit at 1080x1920: cut edges fall between output pixels there.
 INSTANTIATE_TEST_SUITE_P(Frames, TrimmedPictures,
-                         ::testing::Values(TrimCase{{static_cast<int>(eng::Platform::Android), 750, 1334}, 0, 0, 0},
-                                           TrimCase{{static_cast<int>(eng::Platform::Android), 1500, 2668}, 0, 0, 0},
-                                           TrimCase{{static_cast<int>(eng::Platform::Android), 1080, 1920},
-                                                    1080 * 1920, 1080 * 1920 / 100, 160}),
+                         ::testing::Values(eng::DeviceProfile{static_cast<int>(eng::Platform::Android), 750, 1334},
+                                           eng::DeviceProfile{static_cast<int>(eng::Platform::Android), 1500, 2668},
+                                           eng::DeviceProfile{static_cast<int>(eng::Platform::Android), 1080, 1920}),
                          [](const auto& i) {
-                             return std::to_string(i.param.device.frameWidth) + "x" +
-                                    std::to_string(i.param.device.frameHeight);
+                             return std::to_string(i.param.frameWidth) + "x" + std::to_string(i.param.frameHeight);
                          });
+
+// A small picture of random pixels, cut as the asset pipeline cuts it, drawn in every way a
+// scaled draw can differ: size, colour, opacity, blending, the screen's edges, offscreen
+// inside a clipping node. Its transparent pixels carry colour, as pixels whose colour was
+// bled outwards do; the cut ones are gone, and must not be missed.
+struct Picture {
+    Surface uncut, cut;
+    eng::PictureTrim trim;
+};
+
+Picture randomPicture() {
+    constexpr int kW = 64, kH = 48;
+    Picture p;
+    p.uncut.reset(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32));
+    std::mt19937 random(7);
+    const SDL_Rect visible{18, 12, 26, 25};
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const SDL_Point at{x, y};
+            const uint32_t v = random();
+            uint8_t alpha = 0;
+            if (SDL_PointInRect(&at, &visible)) alpha = (x + y) % 5 == 0 ? 255 : static_cast<uint8_t>((v >> 24) | 1);
+            static_cast<uint32_t*>(p.uncut->pixels)[y * (p.uncut->pitch / 4) + x] =
+                SDL_MapRGBA(p.uncut->format, v & 255, (v >> 8) & 255, (v >> 16) & 255, alpha);
+        }
+    const SDL_Rect kept{visible.x - 1, visible.y - 1, visible.w + 2, visible.h + 2};
+    p.trim = {kW, kH, {kept.x, kept.y, kept.w, kept.h}};
+    p.cut.reset(SDL_CreateRGBSurfaceWithFormat(0, kept.w, kept.h, 32, SDL_PIXELFORMAT_RGBA32));
+    SDL_SetSurfaceBlendMode(p.uncut.get(), SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(p.uncut.get(), &kept, p.cut.get(), nullptr);
+    return p;
+}
+
+struct DrawCase {
+    const char* what;
+    eng::Vec2 position;
+    float scale;
+    eng::Color3B color;
+    uint8_t opacity;
+    eng::BlendMode blend;
+    bool clipped;  // inside a clipping node
+};
+
+TEST(TrimmedDraws, LookAsTheUncutPictureDrawnTheSameWay) {
+    testing_support::HeadlessApp app;  // 1080x1920
+    const Picture picture = randomPicture();
+    const eng::Color3B white{255, 255, 255}, tint{200, 120, 60};
+    const DrawCase cases[] = {
+        {"enlarged", {301.3f, 503.7f}, 3.7f, white, 255, eng::BlendMode::Alpha, false},
+        {"one design unit a unit", {40.f, 40.f}, 1.f, white, 255, eng::BlendMode::Alpha, false},
+        {"shrunk", {200.f, 200.f}, 0.31f, white, 255, eng::BlendMode::Alpha, false},
+        {"tinted and translucent", {375.f, 667.f}, 2.2f, tint, 140, eng::BlendMode::Alpha, false},
+        {"added", {375.f, 667.f}, 2.2f, tint, 200, eng::BlendMode::Additive, false},
+        {"past the left edge", {-30.f, 600.f}, 5.f, white, 255, eng::BlendMode::Alpha, false},
+        {"past the top edge", {500.f, 1334.f + 20.f}, 5.f, white, 255, eng::BlendMode::Alpha, false},
+        {"only its transparent margin on the screen", {-95.f, 600.f}, 5.f, white, 255, eng::BlendMode::Alpha, false},
+        {"in a clipping node", {375.f, 667.f}, 3.1f, tint, 180, eng::BlendMode::Alpha, true},
+    };
+    for (const DrawCase& c : cases) {
+        eng::PixelFrame frames[2];
+        for (int cut = 0; cut < 2; ++cut) {
+            eng::Texture* texture = cut ? eng::textureFromSurface(picture.cut.get(), picture.trim)
+                                        : eng::textureFromSurface(picture.uncut.get());
+            ASSERT_TRUE(texture);
+            ASSERT_EQ(texture->isTrimmed(), cut == 1);
+            eng::Scene* scene = eng::Scene::create();
+            auto* back = eng::Sprite::create("00.jpg");
+            back->setPosition(375, 667);
+            scene->addChild(back);
+            auto* sprite = eng::Sprite::createWithTexture(texture);
+            sprite->setScale(c.scale);
+            sprite->setColor(c.color);
+            sprite->setOpacity(c.opacity);
+            sprite->setBlendMode(c.blend);
+            if (c.clipped) {
+                auto* stencil = eng::LayerColor::create({255, 255, 255, 255}, 150, 90);
+                auto* clip = eng::ClippingNode::create(stencil);
+                clip->setPosition(c.position.x - 60, c.position.y - 40);
+                sprite->setPosition(60, 40);
+                clip->addChild(sprite);
+                scene->addChild(clip);
+            } else {
+                sprite->setPosition(c.position.x, c.position.y);
+                scene->addChild(sprite);
+            }
+            eng::Director::shared().replaceScene(scene);
+            app.frames(1);
+            eng::Application::shared().renderFrame();
+            frames[cut] = eng::Renderer::shared().readPixels();
+        }
+        const Difference d = compare(frames[0], frames[1]);
+        EXPECT_EQ(d.pixels, 0) << c.what << ": up to " << d.levels << " levels apart";
+    }
+}
 
 }  // namespace

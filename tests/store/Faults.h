@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+#include "support/PipedChild.h"
+
 namespace faults {
 
 struct ChildResult {
@@ -89,44 +91,22 @@ constexpr uid_t kNobody = 65534;
 class LockHolder {
 public:
     // sql runs first; the holder then answers a marker line so we know it holds the lock.
-    LockHolder(const std::string& db, const std::string& sql) {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            close(in[1]);
-            close(out[0]);
-            execlp("sqlite3", "sqlite3", "-batch", db.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        in_ = in[1];
-        out_ = out[0];
-        say(sql + "\nSELECT 'held';\n");
+    LockHolder(const std::string& db, const std::string& sql) : shell_({"sqlite3", "-batch", db}) {
+        shell_.write(sql + "\nSELECT 'held';\n");
         std::string got;
-        char c;
-        while (got.find("held") == std::string::npos && read(out_, &c, 1) == 1) got += c;
-        held_ = got.find("held") != std::string::npos;
+        held_ = shell_.readUntil("held", got);
     }
     ~LockHolder() { release(); }
     bool held() const { return held_; }
     void release() {
-        if (pid_ <= 0) return;
-        say("COMMIT;\n.quit\n");
-        close(in_);
-        close(out_);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
+        if (!shell_.running()) return;
+        shell_.write("COMMIT;\n.quit\n");
+        shell_.finish();
         held_ = false;
     }
 
 private:
-    void say(const std::string& s) { (void)!write(in_, s.data(), s.size()); }
-    pid_t pid_ = -1;
-    int in_ = -1, out_ = -1;
+    testing_support::PipedChild shell_;
     bool held_ = false;
 };
 

@@ -21,7 +21,9 @@
 #include "engine/media/VideoPlayer.h"
 #include "engine/platform/Application.h"
 #include "net/LoopbackServer.h"
+#include "engine/render/Renderer.h"
 #include "support/Harness.h"
+#include "support/RawSdl.h"
 
 namespace fs = std::filesystem;
 using eng::VideoPlayer;
@@ -37,6 +39,7 @@ struct Movies {
     fs::path plain;      // index at the end of the file: streaming it needs a seek
     fs::path corrupt;    // random bytes named .mp4
     fs::path truncated;  // the first half of `plain`: the index is lost
+    fs::path firstPicture;  // the first picture of `plain` as the ffmpeg command decodes it: IYUV planes
     bool ok = false;
 
     static Movies& get() {
@@ -60,6 +63,10 @@ struct Movies {
             "-f lavfi -i sine=frequency=440:duration=1.5 -c:v libx264 -preset ultrafast -qp 0 "
             "-pix_fmt yuv420p -c:a aac -shortest '" + m.plain.string() + "'";
         if (std::system(cmd.c_str()) != 0) return m;
+        m.firstPicture = m.dir / "first.yuv";
+        cmd = "ffmpeg -v error -y -i '" + m.plain.string() + "' -frames:v 1 -f rawvideo -pix_fmt yuv420p '" +
+              m.firstPicture.string() + "'";
+        if (std::system(cmd.c_str()) != 0) return m;
         std::ifstream in(m.plain, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), {});
         m.truncated = m.dir / "truncated.mp4";
@@ -82,11 +89,12 @@ struct Movies {
 // A scene with a red background and a player over it, with the events recorded
 // along with the virtual time they came at.
 struct Stage {
-    testing_support::HeadlessApp app{eng::DeviceProfile{}, false};
+    testing_support::HeadlessApp app;
     VideoPlayer* player = nullptr;
     std::vector<std::pair<Ev, double>> events;
 
-    explicit Stage(const std::string& source, bool url = false) {
+    explicit Stage(const std::string& source, bool url = false, eng::DeviceProfile device = {})
+        : app(device, false) {
         auto* scene = eng::Scene::create();
         scene->addChild(eng::LayerColor::create({200, 0, 0, 255}), 0);
         player = VideoPlayer::create();
@@ -192,6 +200,67 @@ TEST_F(VideoPlayerTest, StopAndRemovalEndPlaybackWithoutCompletion) {
         s.app.frames(120);
         EXPECT_FALSE(s.has(Ev::Completed));
         EXPECT_EQ(s.app.findNode("videoPlayer"), nullptr);
+    }
+}
+
+// The engine converts each picture itself, into the format the frame is drawn in, where
+// SDL's own YUV texture converts into ARGB and copies through a temporary surface. What
+// reaches the frame must be the same to the pixel: scaled or not, opaque or translucent.
+TEST_F(VideoPlayerTest, PicturesLookAsSdlsOwnYuvTextureDrawsThem) {
+    const std::string planes = Movies::read(Movies::get().firstPicture);
+    ASSERT_EQ(planes.size(), 160u * 120 * 3 / 2);
+    struct Case {
+        int frameW, frameH;
+        uint8_t opacity;
+    };
+    const Case cases[] = {{1080, 1920, 255}, {1080, 1920, 128}, {750, 1334, 255}, {750, 1334, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.frameW) + "x" + std::to_string(c.frameH) + " opacity " +
+                     std::to_string(c.opacity));
+        eng::DeviceProfile device;
+        device.frameWidth = c.frameW;
+        device.frameHeight = c.frameH;
+        Stage s(Movies::get().plain.string(), false, device);
+        s.player->setOpacity(c.opacity);
+        s.app.frames(1);
+        ASSERT_EQ(s.player->framesShown(), 1u) << "the first picture is on show";
+        auto& r = eng::Renderer::shared();
+        std::vector<eng::Renderer::Command> draws;
+        r.setDrawLog(&draws);
+        eng::Application::shared().renderFrame();
+        r.setDrawLog(nullptr);
+        const eng::PixelFrame ours = r.readPixels();
+
+        SDL_Renderer* sdl = eng::sdlRenderer(r);
+        SDL_Texture* yuv = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STATIC, 160, 120);
+        ASSERT_NE(yuv, nullptr);
+        SDL_UpdateTexture(yuv, nullptr, planes.data(), 160);
+        testing_support::startRawFrame(r, yuv, c.opacity == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND,
+                                       c.opacity);
+        int copies = 0;
+        for (const auto& d : draws) {
+            const SDL_FRect dst = eng::toSdl(d.dst);
+            if (d.kind == eng::Renderer::Command::Fill) {
+                SDL_SetRenderDrawBlendMode(sdl, eng::toSdl(d.blend));
+                SDL_SetRenderDrawColor(sdl, d.color.r, d.color.g, d.color.b, d.color.a);
+                SDL_RenderFillRectF(sdl, &dst);
+            } else if (d.kind == eng::Renderer::Command::Copy) {
+                ++copies;
+                Uint32 format = 0;
+                SDL_QueryTexture(eng::sdlTexture(d.texture), &format, nullptr, nullptr, nullptr);
+                if (c.opacity == 255) {
+                    EXPECT_EQ(format, SDL_PIXELFORMAT_RGB888) << "kept in the frame's format";
+                    EXPECT_EQ(d.blend, eng::BlendMode::None);
+                }
+                const SDL_Rect src = eng::toSdl(d.src);
+                SDL_RenderCopyF(sdl, yuv, &src, &dst);
+            }
+        }
+        SDL_DestroyTexture(yuv);
+        EXPECT_EQ(copies, 1);
+        const eng::PixelFrame sdls = r.readPixels();
+        ASSERT_FALSE(ours.empty());
+        EXPECT_TRUE(ours.pixels == sdls.pixels);
     }
 }
 
