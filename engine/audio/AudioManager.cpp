@@ -86,7 +86,7 @@ void AudioManager::shutdown() {
     stopAll();
     if (!headless_) {
         Mix_SetPostMix(nullptr, nullptr);
-        for (auto& [path, chunk] : chunks_) Mix_FreeChunk(mixChunk(chunk));
+        for (auto& [path, decoded] : chunks_) Mix_FreeChunk(mixChunk(decoded.chunk));
         Mix_CloseAudio();
         Mix_Quit();
         if (ownsSdlAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -109,10 +109,41 @@ std::string AudioManager::resolve(const std::string& baseName) const {
 
 SoundChunk* AudioManager::chunkFor(const std::string& path) {
     auto it = chunks_.find(path);
-    if (it != chunks_.end()) return it->second;
-    auto* chunk = reinterpret_cast<SoundChunk*>(Mix_LoadWAV(path.c_str()));
-    if (chunk) chunks_[path] = chunk;
-    return chunk;
+    if (it != chunks_.end()) {
+        it->second.lastUse = ++useTick_;
+        return it->second.chunk;
+    }
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (!chunk) return nullptr;
+    trimDecoded(chunk->alen);
+    chunks_[path] = {reinterpret_cast<SoundChunk*>(chunk), chunk->alen, ++useTick_};
+    return reinterpret_cast<SoundChunk*>(chunk);
+}
+
+// Makes room for one more of `incoming` bytes, dropping the least recently played that no
+// channel plays.
+void AudioManager::trimDecoded(size_t incoming) {
+    std::vector<decltype(chunks_)::iterator> idle;
+    for (auto it = chunks_.begin(); it != chunks_.end(); ++it) {
+        bool playing = false;
+        for (int ch = 0; ch < kChannels && !playing; ++ch)
+            playing = Mix_Playing(ch) && Mix_GetChunk(ch) == mixChunk(it->second.chunk);
+        if (!playing) idle.push_back(it);
+    }
+    std::sort(idle.begin(), idle.end(), [](auto a, auto b) { return a->second.lastUse > b->second.lastUse; });
+    size_t kept = incoming;
+    for (auto it : idle) {
+        kept += it->second.bytes;
+        if (kept <= decodedBudget_) continue;
+        Mix_FreeChunk(mixChunk(it->second.chunk));
+        chunks_.erase(it);
+    }
+}
+
+size_t AudioManager::decodedEffectBytes() const {
+    size_t n = 0;
+    for (const auto& [path, decoded] : chunks_) n += decoded.bytes;
+    return n;
 }
 
 void AudioManager::pruneFinished() {

@@ -68,6 +68,11 @@ public:
     // Decoded length of an audio file in seconds (cached); negative when it cannot be read.
     static double fileDuration(const std::string& path);
 
+    // Effects are kept decoded for the next time they play, the most recently played up
+    // to this many bytes (one playing is never freed). Device mode only.
+    void setDecodedEffectsBudget(size_t bytes) { decodedBudget_ = bytes; }
+    size_t decodedEffectBytes() const;
+
 private:
     struct Effect {
         std::string name;
@@ -77,7 +82,13 @@ private:
     };
 
     std::string resolve(const std::string& baseName) const;
+    struct Decoded {
+        SoundChunk* chunk = nullptr;
+        size_t bytes = 0;
+        uint64_t lastUse = 0;
+    };
     SoundChunk* chunkFor(const std::string& path);
+    void trimDecoded(size_t incoming);
     void pruneFinished();
     static void postMix(void* self, uint8_t* stream, int len);
 
@@ -89,7 +100,10 @@ private:
     float effectsVolume_ = 1.f;
     int nextId_ = 1;
     std::map<int, Effect> effects_;  // by id; ids grow, so map order is start order
-    std::unordered_map<std::string, SoundChunk*> chunks_;  // by path
+    std::unordered_map<std::string, Decoded> chunks_;  // by path
+    uint64_t useTick_ = 0;
+    // About 24 s of the device's 44.1 kHz stereo; the game's 83 effects (54 s) decode to 9 MiB.
+    size_t decodedBudget_ = 4u << 20;
 
     std::string music_;
     MusicStream* musicData_ = nullptr;

@@ -66,6 +66,8 @@ public:
     // Pictures the next views will likely draw, replacing the previous list: decoded on
     // a worker, made into textures in the frame step, at most `uploadBudget` bytes a frame.
     void decodeAhead(const std::vector<std::string>& names);
+    // True while a picture asked for ahead is still on its way to a texture.
+    bool decodingAhead() const;
     void setUploadBudget(size_t bytesPerFrame) { uploadBudget_ = bytesPerFrame; }
     // Once a frame (a director frame hook): the pending purge, then uploads.
     void frameStep();
@@ -90,7 +92,11 @@ private:
     std::unique_ptr<DecodeQueue> queue_;
     uint64_t tick_ = 0;
     size_t syncDecodes_ = 0;
-    size_t unusedBudget_ = 4u << 20;
+    // What the player goes back to: a turn leaves the far neighbour's photo (750 x 1622,
+    // 4.6 MiB), a door all the neighbours of the view behind it, and the close-ups decoded
+    // ahead (2.25 MiB each). Two photos' worth keeps a turn back or a door trip and back
+    // from decoding anything again.
+    size_t unusedBudget_ = 16u << 20;
     // Under one main photo (750 x 1622, 4.6 MiB): never two photos in one frame, which a
     // software GL takes 10 ms and more to upload.
     size_t uploadBudget_ = 4u << 20;

@@ -112,6 +112,10 @@ void TextureCache::decodeAhead(const std::vector<std::string>& names) {
     }
 }
 
+bool TextureCache::decodingAhead() const {
+    return std::any_of(ahead_.begin(), ahead_.end(), [&](const std::string& n) { return !textures_.count(n) && queue_->has(n); });
+}
+
 void TextureCache::frameStep() {
     if (purgePending_) {
         purgePending_ = false;

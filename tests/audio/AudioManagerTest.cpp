@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -167,6 +168,37 @@ TEST(AudioDevice, VolumesReachTheMixer) {
     for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
         if (Mix_Playing(ch)) quarter = Mix_Volume(ch, -1);
     EXPECT_EQ(quarter, MIX_MAX_VOLUME / 4);
+    audio.shutdown();
+}
+
+TEST(AudioDevice, DecodedEffectsAreKeptWithinTheirBudgetButNeverWhilePlaying) {
+    AudioManager audio;
+    if (!audio.init(false)) GTEST_SKIP() << "no audio device";
+    // Decoded sizes in the device's format: 3 s, 1 s, 0.5 s and 0.25 s of it.
+    std::map<std::string, size_t> size;
+    for (const char* name : {"long", "second", "tone", "beep"}) {
+        const size_t before = audio.decodedEffectBytes();
+        ASSERT_GE(audio.playEffect(name), 0);
+        size[name] = audio.decodedEffectBytes() - before;
+    }
+    ASSERT_GT(size["long"], size["second"]);
+    audio.init(false);  // starts empty
+    audio.setDecodedEffectsBudget(size["long"] / 2);
+
+    const int looping = audio.playEffect("long", true);
+    ASSERT_GE(audio.playEffect("second"), 0);
+    EXPECT_EQ(audio.decodedEffectBytes(), size["long"] + size["second"]) << "a playing effect was freed";
+    audio.stopEffect(looping);
+    ASSERT_GE(audio.playEffect("tone"), 0);
+    EXPECT_EQ(audio.decodedEffectBytes(), size["second"] + size["tone"]);
+    EXPECT_EQ(audio.playingEffects(), (std::vector<std::string>{"second", "tone"}));
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    audio.update(0);
+    ASSERT_GE(audio.playEffect("beep"), 0);  // "second" was played longest ago
+    EXPECT_EQ(audio.decodedEffectBytes(), size["tone"] + size["beep"]);
+    ASSERT_GE(audio.playEffect("tone"), 0);
+    EXPECT_EQ(audio.decodedEffectBytes(), size["tone"] + size["beep"]) << "kept, not decoded again";
     audio.shutdown();
 }
 

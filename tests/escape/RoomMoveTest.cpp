@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <functional>
+
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Texture.h"
@@ -76,6 +78,48 @@ TEST(RoomMove, TheViewBehindADoorIsDecodedAheadWhileTheDoorIsInSight) {
             SDL_Delay(5);  // the decoding worker runs in real time
         }
         EXPECT_NE(eng::TextureCache::shared().find(d.behind), nullptr) << d.view;
+    }
+}
+
+// Back where the player just was, everything that view and its neighbours draw is still
+// there: kept unused within the budget, not decoded a second time.
+TEST(RoomMove, GoingBackToTheViewJustLeftDecodesNothing) {
+    testing_support::HeadlessApp app;
+    auto& cache = eng::TextureCache::shared();
+    purgeCach = true;  // as the title sets it
+    auto settle = [&](double seconds) {
+        app.seconds(seconds);
+        for (int i = 0; i < 400 && cache.decodingAhead(); ++i) {
+            app.frames(1);
+            SDL_Delay(5);  // the decoding worker runs in real time
+        }
+        ASSERT_FALSE(cache.decodingAhead());
+    };
+    const struct {
+        const char* trip;
+        std::function<void(KelGame*)> out, back;
+        double seconds;
+    } trips[] = {
+        {"a turn and back", [](KelGame* g) { g->touchEventTool(g->btnLeft, eng::ui::TouchEventType::BEGAN); },
+         [](KelGame* g) { g->touchEventTool(g->btnRight, eng::ui::TouchEventType::BEGAN); }, 0.5},
+        {"through the door and back", [](KelGame* g) { g->makeDetailView("move30"); },
+         [](KelGame* g) { g->touchEventTool(g->btnBack, eng::ui::TouchEventType::BEGAN); }, 1.5},
+    };
+    for (const auto& t : trips) {
+        cache.removeAll();
+        KelD::setIt("PlayedOnce", 1);
+        KelD::setIt("LastRroomID", 1);
+        KelD::setIt("LastDirID", 2);
+        eng::Director::shared().replaceScene(KelGame::createScene());
+        settle(0.1);
+        t.out(runningGame());
+        settle(t.seconds);
+        ASSERT_NE(pictureOf(runningGame()), "12.jpg") << t.trip;
+        const size_t decodes = cache.decodeCount();
+        t.back(runningGame());
+        settle(t.seconds);
+        EXPECT_EQ(pictureOf(runningGame()), "12.jpg") << t.trip;
+        EXPECT_EQ(cache.decodeCount(), decodes) << t.trip;
     }
 }
 
