@@ -59,20 +59,21 @@ void blendRows(const uint8_t* top, const uint8_t* bottom, int bytes, int frac, u
 void blendColumns(const uint16_t* row, const uint32_t* at, const uint32_t* weights, int n, uint32_t* out) {
     int i = 0;
 #if defined(__SSE2__)
-    auto one = [&](int k) {
+    auto one = [&](int k, __m128i weight) {
         const __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at[k]));
         const __m128i interleaved = _mm_unpacklo_epi16(pair, _mm_srli_si128(pair, 8));
-        const __m128i sum = _mm_madd_epi16(interleaved, _mm_set1_epi32(static_cast<int>(weights[k])));
-        return _mm_srli_epi32(sum, 2 * kFracBits);
+        return _mm_srli_epi32(_mm_madd_epi16(interleaved, weight), 2 * kFracBits);
     };
     for (; i + 4 <= n; i += 4) {
-        const __m128i lo = _mm_packs_epi32(one(i), one(i + 1));
-        const __m128i hi = _mm_packs_epi32(one(i + 2), one(i + 3));
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + i));
+        const __m128i lo = _mm_packs_epi32(one(i, _mm_shuffle_epi32(w, 0x00)), one(i + 1, _mm_shuffle_epi32(w, 0x55)));
+        const __m128i hi = _mm_packs_epi32(one(i + 2, _mm_shuffle_epi32(w, 0xAA)), one(i + 3, _mm_shuffle_epi32(w, 0xFF)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
     }
     for (; i < n; ++i) {
-        const __m128i p = _mm_packs_epi32(one(i), one(i));
-        out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(p, p)));
+        const __m128i p = one(i, _mm_set1_epi32(static_cast<int>(weights[i])));
+        const __m128i packed = _mm_packs_epi32(p, p);
+        out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(packed, packed)));
     }
 #endif
     for (; i < n; ++i) {
