@@ -32,20 +32,6 @@ Span outputsReaching(int a, int b, int srcN, int dstN) {
     return {std::max(lo, 0), std::min(hi, dstN)};
 }
 
-// A static texture cannot be locked: its pixels are copied into a target and read back,
-// in its own format.
-bool readPixels(RendererHandle handle, TextureHandle texture, Uint32 format, int w, int h, uint32_t* out,
-                int pitchPx) {
-    SDL_Renderer* r = sdlRenderer(handle);
-    ScaledTexture copy(scaleIntoTarget(handle, texture, {0, 0, w, h}, w, h));
-    if (!copy) return false;
-    SDL_Texture* previous = SDL_GetRenderTarget(r);
-    const bool ok = SDL_SetRenderTarget(r, sdlTexture(copy.get())) == 0 &&
-                    SDL_RenderReadPixels(r, nullptr, format, out, pitchPx * 4) == 0;
-    SDL_SetRenderTarget(r, previous);
-    return ok;
-}
-
 }  // namespace
 
 TrimmedCopies::Part TrimmedCopies::part(RendererHandle r, const Copy& copy) {
@@ -56,8 +42,7 @@ TrimmedCopies::Part TrimmedCopies::part(RendererHandle r, const Copy& copy) {
     }
     Part result;
     const PixelRect& s = copy.stored;
-    // Too narrow to interpolate between two pixels: SDL's scaler is not followed there.
-    if (copy.src.w < 2 || copy.src.h < 2 || copy.w <= 0 || copy.h <= 0 || s.w <= 0 || s.h <= 0) return result;
+    if (copy.src.w <= 0 || copy.src.h <= 0 || copy.w <= 0 || copy.h <= 0 || s.w <= 0 || s.h <= 0) return result;
     // The part keeps the picture's format: SDL scales in it (channel by channel, so the
     // order does not matter) and picks its blend by it.
     Uint32 format = 0;
@@ -79,7 +64,13 @@ TrimmedCopies::Part TrimmedCopies::part(RendererHandle r, const Copy& copy) {
     // the rows and columns the part samples, all inside this buffer.
     const int pitch = s.w + 2 * kPad;
     std::vector<uint32_t> source(static_cast<size_t>(pitch) * (s.h + 2 * kPad), 0u);
-    if (!readPixels(r, copy.texture, format, s.w, s.h, source.data() + kPad * pitch + kPad, pitch)) return result;
+    {
+        TexturePixels stored;  // not kept: a part is made once while its draw repeats
+        const uint32_t* pixels = stored.read(r, copy.texture, {0, 0, s.w, s.h});
+        if (!pixels) return result;
+        for (int y = 0; y < s.h; ++y)
+            std::copy_n(pixels + static_cast<size_t>(y) * s.w, s.w, &source[static_cast<size_t>(y + kPad) * pitch + kPad]);
+    }
     const ptrdiff_t origin = static_cast<ptrdiff_t>(copy.src.y - (s.y - kPad)) * pitch + (copy.src.x - (s.x - kPad));
     const auto* uncut = reinterpret_cast<const uint32_t*>(reinterpret_cast<uintptr_t>(source.data()) +
                                                            origin * static_cast<ptrdiff_t>(sizeof(uint32_t)));

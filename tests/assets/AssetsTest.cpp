@@ -1,10 +1,12 @@
 // Checks the generated Resources folder and the asset driver's database step.
 #include <gtest/gtest.h>
+#include <SDL.h>
 #include <sqlite3.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -128,6 +130,52 @@ TEST_P(SharedPicture, ResolvesThroughSearchPathsWithItsSize) {
     EXPECT_EQ(info->w, p.w) << p.name;
     EXPECT_EQ(info->h, p.h) << p.name;
     EXPECT_EQ(info->alpha, p.alpha) << p.name;
+}
+
+// The linear filter mixes a visible pixel's colour with its transparent neighbours' colour:
+// a transparent pixel beside visible ones must carry a colour among theirs, or every scaled
+// edge darkens (black transparent pixels did). Checked on each cut picture.
+TEST(PictureEdges, TransparentPixelsBesideVisibleOnesCarryTheirColour) {
+    int pictures = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(KALOA_RESOURCES_DIR)) {
+        if (entry.path().extension() != ".png") continue;
+        const std::string bytes = readAll(entry.path());
+        if (!eng::readPictureTrim(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()).trimmed())
+            continue;
+        eng::DecodedPicture d = eng::decodePictureFile(entry.path().string());
+        SDL_Surface* rgba = d.surface ? SDL_ConvertSurfaceFormat(d.surface, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        SDL_FreeSurface(d.surface);
+        ASSERT_TRUE(rgba) << entry.path();
+        ++pictures;
+        auto px = [&](int x, int y) {
+            return static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch + 4 * x;
+        };
+        int wrong = 0;
+        for (int y = 0; y < rgba->h; ++y)
+            for (int x = 0; x < rgba->w; ++x) {
+                if (px(x, y)[3] != 0) continue;
+                std::array<int, 3> lo{255, 255, 255}, hi{0, 0, 0};
+                bool beside = false;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= rgba->w || ny >= rgba->h || px(nx, ny)[3] == 0) continue;
+                        beside = true;
+                        for (int c = 0; c < 3; ++c) {
+                            lo[c] = std::min<int>(lo[c], px(nx, ny)[c]);
+                            hi[c] = std::max<int>(hi[c], px(nx, ny)[c]);
+                        }
+                    }
+                for (int c = 0; beside && c < 3; ++c)
+                    if (px(x, y)[c] < lo[c] || px(x, y)[c] > hi[c]) {
+                        ++wrong;
+                        break;
+                    }
+            }
+        EXPECT_EQ(wrong, 0) << entry.path().filename() << ": transparent edge pixels of another colour";
+        SDL_FreeSurface(rgba);
+    }
+    EXPECT_GT(pictures, 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Assets, SharedPicture, ::testing::ValuesIn(kPictures),

@@ -1,7 +1,6 @@
-// Pictures cut to their visible pixels look like the uncut ones (exactly, where the scale
-// allows): every main view (with and without the flags its parts depend on), every
-// close-up, and each cut picture laid over a view, drawn once from Resources and once
-// from the uncut set.
+// Pictures cut to their visible pixels look exactly like the uncut ones: every main view
+// (with and without the flags its parts depend on), every close-up, and each cut picture
+// laid over a view, drawn once from Resources and once from the uncut set.
 #include <gtest/gtest.h>
 
 #include <SDL.h>

@@ -157,8 +157,8 @@ def _run_job(args):
         job.build(tmp, ctx)
         if not os.path.exists(tmp):
             raise BuildError("produced no file")
-        if trimmed and trim.applies_to(output):
-            trim.trim_png(tmp)
+        if trim.applies_to(output):
+            trim.finish_png(tmp, cut=trimmed)
         os.replace(tmp, final)
     except BaseException:
         if os.path.exists(tmp):
@@ -272,9 +272,9 @@ def main(argv=None):
             print(j.output)
         return 0
 
-    # Only the pictures the trim step cuts depend on it (and on whether it runs).
+    # Only the pictures the trim step finishes depend on it (and on whether it cuts).
     with open(trim.__file__, "rb") as f:
-        trim_text = f.read() if not a.no_trim else b"off"
+        trim_text = f.read() + (b"\0uncut" if a.no_trim else b"\0cut")
     cache = {}
     todo = []
     for j in all_jobs:

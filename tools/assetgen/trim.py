@@ -1,4 +1,5 @@
-"""Crops the transparent margins of a generated picture, keeping its logical size.
+"""Crops the transparent margins of a generated picture, keeping its logical size, and
+gives the transparent pixels next to visible ones the colour of their neighbours.
 
 A part drawn over a 750x1622 view usually covers a few per cent of it; the rest is
 transparent pixels that cost decode time, memory and blending every frame. The
@@ -8,8 +9,12 @@ uncut picture would have been and each picture stays one file.
 
 One transparent pixel is kept around the visible ones where the picture has it, so a
 scaled draw samples the same neighbours at the edges as the uncut picture did.
+
+The linear filter mixes a visible pixel's colour with its transparent neighbours' colour
+(not premultiplied); cairo stores transparent pixels black, which darkened every scaled
+edge. Those neighbours take the alpha-weighted mean colour of the visible pixels around
+them. The cut and the uncut pictures get the same colours, so they still draw alike.
 """
-import io
 import struct
 import zlib
 
@@ -45,16 +50,79 @@ def visible_box(alpha, margin=1):
     return x0, y0, x1 - x0, y1 - y0
 
 
+def straight_rgba(surf):
+    """An ARGB32 cairo surface as straight (not premultiplied) RGBA rows, unpremultiplied
+    the way cairo writes a PNG, so visible pixels keep the bytes they always had."""
+    w, h = surf.get_width(), surf.get_height()
+    buf = np.ndarray((h, surf.get_stride() // 4, 4), dtype=np.uint8, buffer=surf.get_data())[:, :w]
+    a = buf[..., 3].astype(np.uint32)  # native (little-endian) order: B, G, R, A
+    out = np.zeros((h, w, 4), dtype=np.uint8)
+    seen = a > 0
+    for dst, src in ((0, 2), (1, 1), (2, 0)):
+        c = buf[..., src].astype(np.uint32)
+        out[..., dst][seen] = ((c[seen] * 255 + a[seen] // 2) // a[seen]).astype(np.uint8)
+    out[..., 3] = buf[..., 3]
+    return out
+
+
+_NEIGHBOURS = [(dy, dx) for dy in (-1, 0, 1) for dx in (-1, 0, 1) if dy or dx]
+
+
+def bleed_edges(rgba):
+    """Gives each transparent pixel beside visible ones (of the eight around it) their
+    alpha-weighted mean colour, in place. Only those are ever sampled together with a
+    visible pixel by a linear filter; the others stay black."""
+    h, w, _ = rgba.shape
+    visible = np.pad(rgba[..., 3] > 0, 1)
+    beside = np.zeros((h, w), dtype=bool)
+    for dy, dx in _NEIGHBOURS:
+        beside |= visible[1 + dy:1 + dy + h, 1 + dx:1 + dx + w]
+    ys, xs = np.nonzero(beside & (rgba[..., 3] == 0))
+    if ys.size == 0:
+        return
+    padded = np.pad(rgba, ((1, 1), (1, 1), (0, 0))).astype(np.uint32)
+    weight = np.zeros(ys.size, dtype=np.uint32)
+    total = np.zeros((ys.size, 3), dtype=np.uint32)
+    for dy, dx in _NEIGHBOURS:
+        n = padded[ys + 1 + dy, xs + 1 + dx]
+        weight += n[:, 3]
+        total += n[:, :3] * n[:, 3:4]
+    rgba[ys, xs, :3] = ((total + weight[:, None] // 2) // weight[:, None]).astype(np.uint8)
+
+
 def _chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
 
-def with_text_chunk(png, key, text):
-    """The PNG bytes with a tEXt chunk key=text right after IHDR."""
-    if png[:8] != b"\x89PNG\r\n\x1a\n" or png[12:16] != b"IHDR":
-        raise ValueError("not a PNG")
-    ihdr_end = 8 + 8 + struct.unpack(">I", png[8:12])[0] + 4
-    return png[:ihdr_end] + _chunk(b"tEXt", key + b"\0" + text.encode("ascii")) + png[ihdr_end:]
+# What a filtered byte costs, read as signed: libpng's measure for choosing a row's filter.
+_COST = np.array([min(v, 256 - v) for v in range(256)], dtype=np.uint8)
+
+
+def _filter_rows(rows):
+    """Each row of RGBA bytes with the PNG filter (none, left or up) that leaves the
+    smallest bytes; the average and Paeth filters took twice the time and saved nothing
+    on these pictures."""
+    left = np.zeros_like(rows)
+    left[:, 4:] = rows[:, :-4]
+    up = np.zeros_like(rows)
+    up[1:] = rows[:-1]
+    filtered = np.stack([rows, rows - left, rows - up])  # modulo 256
+    best = np.stack([_COST[f].sum(axis=1, dtype=np.uint32) for f in filtered]).argmin(axis=0)
+    raw = np.empty((rows.shape[0], 1 + rows.shape[1]), dtype=np.uint8)
+    raw[:, 0] = best
+    raw[:, 1:] = filtered[best, np.arange(rows.shape[0])]
+    return raw
+
+
+def png_bytes(rgba, text=None):
+    """RGBA rows as a PNG (8 bits a channel), with a tEXt chunk (key, text) after IHDR
+    when given."""
+    h, w, _ = rgba.shape
+    raw = _filter_rows(rgba.reshape(h, 4 * w))
+    png = b"\x89PNG\r\n\x1a\n" + _chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+    if text is not None:
+        png += _chunk(b"tEXt", text[0] + b"\0" + text[1].encode("ascii"))
+    return png + _chunk(b"IDAT", zlib.compress(raw.tobytes(), 6)) + _chunk(b"IEND", b"")
 
 
 def read_trim(path):
@@ -74,27 +142,20 @@ def read_trim(path):
     return None
 
 
-def trim_png(path):
-    """Crops `path` in place. Returns the kept rectangle, or None when nothing is cut
-    (an opaque picture, or one whose visible pixels reach every edge)."""
+def finish_png(path, cut=True):
+    """Rewrites `path` in place with its edge colours bled and, when `cut`, cropped to its
+    visible pixels. Returns the kept rectangle, or None when nothing is cut (an opaque
+    picture, left as it is, or one whose visible pixels reach every edge)."""
     surf = cairo.ImageSurface.create_from_png(path)
     if surf.get_format() != cairo.FORMAT_ARGB32:
         return None
-    w, h = surf.get_width(), surf.get_height()
-    buf = np.ndarray((h, surf.get_stride() // 4, 4), dtype=np.uint8, buffer=surf.get_data())
-    alpha = buf[:, :w, 3]  # ARGB32 in native (little-endian) order: B, G, R, A
-    x, y, cw, ch = visible_box(alpha)
-    if (cw, ch) == (w, h):
-        return None
-    out = cairo.ImageSurface(cairo.FORMAT_ARGB32, cw, ch)
-    cr = cairo.Context(out)
-    cr.set_operator(cairo.OPERATOR_SOURCE)
-    cr.set_source_surface(surf, -x, -y)
-    cr.paint()
-    out.flush()
-    mem = io.BytesIO()
-    out.write_to_png(mem)
-    png = with_text_chunk(mem.getvalue(), CHUNK_KEY, "%d %d %d %d %d %d" % (w, h, x, y, cw, ch))
+    rgba = straight_rgba(surf)
+    h, w, _ = rgba.shape
+    x, y, cw, ch = visible_box(rgba[..., 3]) if cut else (0, 0, w, h)
+    rgba = np.ascontiguousarray(rgba[y:y + ch, x:x + cw])
+    bleed_edges(rgba)
+    kept = (cw, ch) != (w, h)
+    text = (CHUNK_KEY, "%d %d %d %d %d %d" % (w, h, x, y, cw, ch)) if kept else None
     with open(path, "wb") as f:
-        f.write(png)
-    return x, y, cw, ch
+        f.write(png_bytes(rgba, text))
+    return (x, y, cw, ch) if kept else None
