@@ -4,16 +4,19 @@
 set -euo pipefail
 root="$1" python="${2:-python3}"
 if [ "$(nproc)" -lt 2 ]; then echo "needs two cores to tell"; exit 0; fi
+# Two of the cores this test may run on (not necessarily 0 and 1).
+read -r first second < <("$python" -c "import os; print(*sorted(os.sched_getaffinity(0))[:2])")
+one="$first" two="$first,$second"
 fails=0
 expect() {  # what, got, wanted
     if [ "$2" != "$3" ]; then echo "$1: $2 jobs, wanted $3"; fails=1; fi
 }
 driver="import sys; sys.path.insert(0, '$root/tools/assetgen'); import assetgen; print(assetgen.default_jobs())"
-expect "kaloa on one core" "$(taskset -c 0 env -u KALOA_JOBS "$root/kaloa" jobs)" 1
-expect "kaloa on two cores, KALOA_JOBS=4" "$(taskset -c 0,1 env KALOA_JOBS=4 "$root/kaloa" jobs)" 2
-expect "kaloa on two cores, KALOA_JOBS=1" "$(taskset -c 0,1 env KALOA_JOBS=1 "$root/kaloa" jobs)" 1
-expect "kaloa on two cores, KALOA_JOBS=junk" "$(taskset -c 0,1 env KALOA_JOBS=junk "$root/kaloa" jobs)" 2
-expect "asset driver on two cores" "$(taskset -c 0,1 env -u KALOA_JOBS "$python" -c "$driver")" 2
-expect "asset driver on two cores, KALOA_JOBS=4" "$(taskset -c 0,1 env KALOA_JOBS=4 "$python" -c "$driver")" 2
-expect "asset driver on two cores, KALOA_JOBS=1" "$(taskset -c 0,1 env KALOA_JOBS=1 "$python" -c "$driver")" 1
+expect "kaloa on one core" "$(taskset -c "$one" env -u KALOA_JOBS "$root/kaloa" jobs)" 1
+expect "kaloa on two cores, KALOA_JOBS=4" "$(taskset -c "$two" env KALOA_JOBS=4 "$root/kaloa" jobs)" 2
+expect "kaloa on two cores, KALOA_JOBS=1" "$(taskset -c "$two" env KALOA_JOBS=1 "$root/kaloa" jobs)" 1
+expect "kaloa on two cores, KALOA_JOBS=junk" "$(taskset -c "$two" env KALOA_JOBS=junk "$root/kaloa" jobs)" 2
+expect "asset driver on two cores" "$(taskset -c "$two" env -u KALOA_JOBS "$python" -c "$driver")" 2
+expect "asset driver on two cores, KALOA_JOBS=4" "$(taskset -c "$two" env KALOA_JOBS=4 "$python" -c "$driver")" 2
+expect "asset driver on two cores, KALOA_JOBS=1" "$(taskset -c "$two" env KALOA_JOBS=1 "$python" -c "$driver")" 1
 exit "$fails"
