@@ -1,5 +1,5 @@
 // The demuxing and decoding libraries (libavformat, libavcodec and the codec libraries
-// they pull in: x265, AV1, SVG, tracker music, TLS...) cost about 15 MiB of resident
+// they pull in: x265, AV1, SVG, tracker music, TLS...) cost 14-20 MiB of resident
 // memory just by being loaded, while most sessions never play a movie. The program is
 // therefore not linked against them: the functions the engine calls are defined here and
 // load the libraries on first use. libavutil, libswscale and libswresample are small and
@@ -56,7 +56,7 @@ struct ReturnOf<R (*)(A...)> {
 // Each definition takes its signature from the library's own declaration (decltype), so
 // a mismatch with the headers does not compile.
 #define KALOA_ON_DEMAND(library, name, failure, params, args)                                       \
-    extern "C" ReturnOf<decltype(&name)>::type name params {                                                \
+    extern "C" ReturnOf<decltype(&name)>::type name params {                                        \
         static const auto real = reinterpret_cast<decltype(&name)>(symbolOf(library(), #name));     \
         if (!real) return failure;                                                                  \
         return real args;                                                                           \
