@@ -456,7 +456,7 @@ VideoPlayer* VideoPlayer::create() {
 VideoPlayer::~VideoPlayer() {
     stop();
     if (texture_ && sdlRenderer(Renderer::shared()) == sdlRenderer(textureOwner_)) {
-        Renderer::shared().textureChanged();
+        Renderer::shared().forgetTexture(texture_);
         SDL_DestroyTexture(sdlTexture(texture_));
     }
 }
@@ -623,7 +623,7 @@ bool VideoPlayer::fillTexture(Renderer& r, uint8_t opacity) {
     if (texture_ && pictureInTexture_ && format == textureFormat_) return true;
     if (!texture_ || format != textureFormat_ || textureW_ != picW_ || textureH_ != picH_) {
         if (texture_) {
-            r.textureChanged();
+            r.forgetTexture(texture_);
             SDL_DestroyTexture(sdlTexture(texture_));
         }
         texture_ = textureHandle(SDL_CreateTexture(sdl, format, SDL_TEXTUREACCESS_STREAMING, picW_, picH_));
