@@ -100,10 +100,4 @@ void TrimmedCopies::forget(TextureHandle texture) {
 
 void TrimmedCopies::clear() { entries_.clear(); }
 
-size_t TrimmedCopies::bytes() const {
-    size_t n = 0;
-    for (const Entry& e : entries_) n += e.texture.bytes();
-    return n;
-}
-
 }  // namespace eng

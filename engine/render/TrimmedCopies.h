@@ -40,7 +40,6 @@ public:
     bool endFrame();
     void forget(TextureHandle texture);
     void clear();
-    size_t bytes() const;
 
 private:
     struct Entry {
