@@ -51,6 +51,16 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     while (!v.empty()) stopAndDiscard(v.takeAt(0));
 }
 
+void ActionManager::forgetTarget(const Node* target) {
+    removeAllActionsFromTarget(target);
+    if (targets_.erase(target) == 0) return;
+    for (auto i = order_.begin(); i != order_.end(); ++i)
+        if (*i == target) {
+            order_.erase(i);
+            return;
+        }
+}
+
 void ActionManager::removeAllActions() {
     for (auto& [t, e] : targets_)
         while (!e.actions.empty()) releaseAtFrameEnd(e.actions.takeAt(e.actions.size() - 1));

@@ -17,6 +17,9 @@ public:
     void removeAction(Action* action);
     void removeActionByTag(int tag, const Node* target);
     void removeAllActionsFromTarget(const Node* target);
+    // For a node that dies: nothing of it is kept, not even its paused flag, which a new
+    // node at the same address would otherwise inherit.
+    void forgetTarget(const Node* target);
     void removeAllActions();
     Action* getActionByTag(int tag, const Node* target) const;
     size_t numberOfRunningActionsInTarget(const Node* target) const;

@@ -22,7 +22,7 @@ Node::Node() = default;
 
 Node::~Node() {
     // A node can die without a cleanup (never added, or removed with cleanup=false).
-    Director::shared().getActionManager().removeAllActionsFromTarget(this);
+    Director::shared().getActionManager().forgetTarget(this);
     Director::shared().getScheduler().unscheduleAllForTarget(this);
     TouchDispatcher::shared().removeListenersForNode(this);
     for (Node* c : children_) c->parent_ = nullptr;

@@ -16,7 +16,9 @@ namespace eng {
 // pixels (origin top left); its pixel (part.x, part.y) goes to out[0], rows `outPitchPx`
 // pixels apart. The four bytes of a pixel are scaled alike, whatever the channel order.
 // Sizes from 1 to 32767; the caller keeps `part` inside the destination (what lies outside
-// is not written).
+// is not written). Only the source rows and columns the part is blended from are read (and
+// the right neighbour of its last column, inside the picture), so a caller may hold no more
+// of the source than those.
 void scaleLinearPart(const uint32_t* src, int srcPitchPx, int srcW, int srcH, int dstW, int dstH,
                      const PixelRect& part, uint32_t* out, int outPitchPx);
 

@@ -99,6 +99,29 @@ TEST_F(Fixture, PausedTargetHoldsItsTimersAndActions) {
     EXPECT_TRUE(fired);
 }
 
+// What the action manager knew of a node dies with it: a new node built at the same
+// address (the allocator hands freed blocks straight back) and not yet in the scene
+// must not have its actions run as the dead, running node's were.
+TEST_F(Fixture, ANodeBornWhereARunningOneDiedWaitsForTheScene) {
+    alignas(Node) unsigned char storage[sizeof(Node)];
+    auto* old = new (storage) Node();
+    old->runAction(DelayTime::create(10));
+    old->resume();  // as a node in the scene runs (adding it would leave a frame-end release)
+    old->stopAllActions();
+    old->~Node();
+
+    auto* reborn = new (storage) Node();
+    bool fired = false;
+    reborn->runAction(Sequence::create({DelayTime::create(0.1), CallFunc::create([&] { fired = true; })}));
+    app.frames(10);
+    EXPECT_FALSE(fired);
+    scene->addChild(reborn);
+    app.frames(10);
+    EXPECT_TRUE(fired);
+    reborn->removeFromParent();
+    reborn->~Node();
+}
+
 TEST_F(Fixture, ReplacedSceneDropsPendingTimersAndActions) {
     bool timer = false, action = false;
     auto* layer = Layer::create();
