@@ -119,6 +119,7 @@ TEST_F(Fixture, ANodeBornWhereARunningOneDiedWaitsForTheScene) {
     app.frames(10);
     EXPECT_TRUE(fired);
     reborn->removeFromParent();
+    app.frames(1);  // the scene's reference goes at the frame's end
     reborn->~Node();
 }
 
