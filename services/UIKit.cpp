@@ -89,7 +89,9 @@ eng::Label* KelD::createCursiveLabel(const std::string& text, float size) {
 eng::Label* KelD::createPuzzleNumLabel(const std::string& text, float size, eng::Color3B colour) {
     auto* l = ttfLabel(text, "Moby_Monospace.ttf", size, eng::TextHAlignment::RIGHT, 3);
     l->setAnchorPoint({1.0f, 0.5f});
-    l->setAdditionalKerning(size * -10 / 50);
+    // The tightening was made for a face with wide side bearings; ours has narrow ones,
+    // so it stops where digits would run into each other.
+    l->setAdditionalKerning(std::max(size * -10 / 50, l->tightestKerningKeepingGlyphsApart("0123456789")));
     l->setTextColor({colour.r, colour.g, colour.b, 255});
     return l;
 }

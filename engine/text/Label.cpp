@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -145,6 +146,23 @@ void Label::disableShadow() {
 void Label::setAdditionalKerning(float k) {
     kerning_ = k;
     relayout();
+}
+
+float Label::tightestKerningKeepingGlyphsApart(const std::string& sample) const {
+    TTF_Font* face = ttfFont(main_);
+    if (!face) return 0.f;
+    // Pixels the ink of a left glyph reaches past its advance, and of a right glyph before its origin.
+    int rightOverhang = INT_MIN, leftOverhang = INT_MIN;
+    for (uint32_t c : decodeUtf8(sample)) {
+        int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+        if (isLineSpace(c) || !TTF_GlyphIsProvided32(face, c) ||
+            TTF_GlyphMetrics32(face, c, &minX, &maxX, &minY, &maxY, &advance) != 0)
+            continue;
+        rightOverhang = std::max(rightOverhang, maxX - advance);
+        leftOverhang = std::max(leftOverhang, -minX);
+    }
+    if (rightOverhang == INT_MIN) return 0.f;
+    return static_cast<float>(1 + rightOverhang + leftOverhang) / scale_;
 }
 
 void Label::setLineSpacing(float s) {

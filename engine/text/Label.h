@@ -47,6 +47,9 @@ public:
     // Extra space between letters in design units (negative tightens).
     void setAdditionalKerning(float k);
     float getAdditionalKerning() const { return kerning_; }
+    // The tightest extra space (design units) at which any two glyphs of `sample`, in this
+    // label's face and size, drawn side by side keep at least a pixel between their ink.
+    float tightestKerningKeepingGlyphsApart(const std::string& sample) const;
     // Extra space between lines in design units.
     void setLineSpacing(float s);
 

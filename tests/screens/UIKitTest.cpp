@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Application.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
@@ -23,15 +30,54 @@ TEST_F(UIKit, CloseButtonSitsSixtyAboveFooterMarginAndInset) {
     }
 }
 
-TEST_F(UIKit, PuzzleNumberKerningFollowsFontSize) {
-    struct Case { float size, kerning; };
+TEST_F(UIKit, PuzzleNumberKerningFollowsFontSizeAndKeepsDigitsApart) {
+    struct Case { float size, designKerning; };
     for (Case c : {Case{50, -10}, Case{25, -5}, Case{40, -8}}) {
         auto* l = KelD::createPuzzleNumLabel("123", c.size, {255, 0, 0});
-        EXPECT_FLOAT_EQ(l->getAdditionalKerning(), c.kerning) << c.size;
+        const float apart = l->tightestKerningKeepingGlyphsApart("0123456789");
+        EXPECT_FLOAT_EQ(l->getAdditionalKerning(), std::max(c.designKerning, apart)) << c.size;
+        EXPECT_LT(l->getAdditionalKerning(), 0.f) << c.size;  // still tighter than the face's own spacing
         EXPECT_EQ(l->getHorizontalAlignment(), eng::TextHAlignment::RIGHT);
         EXPECT_EQ(l->getAnchorPoint().x, 1.0f);
         EXPECT_EQ(l->getTextColor().r, 255);
         EXPECT_EQ(l->getTextColor().g, 0);
+    }
+
+    // Drawn, every digit of a score stands on its own: runs of red columns, one per digit.
+    auto* scene = eng::Scene::create();
+    scene->addChild(eng::LayerColor::create({0, 0, 0, 255}));
+    struct Shown { const char* text; float size; int digits; };
+    const Shown shown[] = {{"1000", 50, 4}, {"700", 50, 3}, {"88", 25, 2}, {"123456", 40, 6}};
+    std::vector<eng::Label*> labels;
+    float y = 1200;
+    for (const Shown& s : shown) {
+        auto* l = KelD::createPuzzleNumLabel(s.text, s.size, {255, 0, 0});
+        l->setPosition(700, y);
+        scene->addChild(l);
+        labels.push_back(l);
+        y -= 150;
+    }
+    eng::Director::shared().replaceScene(scene);
+    app->frames(2);
+    eng::Application::shared().renderFrame();
+    const eng::PixelFrame f = eng::Renderer::shared().readPixels();
+    const float px = eng::Renderer::shared().scale();
+    const float designH = static_cast<float>(f.height) / px;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const eng::Rect box = labels[i]->getWorldBoundingBox();
+        const int top = static_cast<int>((designH - box.maxY()) * px), bottom = static_cast<int>((designH - box.minY()) * px);
+        int runs = 0;
+        bool inRun = false;
+        for (int x = 0; x < f.width; ++x) {
+            bool red = false;
+            for (int row = std::max(0, top); row < std::min(f.height, bottom) && !red; ++row) {
+                const eng::Color4B c = f.colorAt(x, row);
+                red = c.r > 120 && c.g < 60;
+            }
+            if (red && !inRun) ++runs;
+            inRun = red;
+        }
+        EXPECT_EQ(runs, shown[i].digits) << shown[i].text;
     }
 }
 
