@@ -77,15 +77,22 @@ bool writeText(const std::string& path, const std::string& text) {
     return !out.fail();
 }
 
-// A PNG that was written to its end: signature first, IEND chunk last.
+// A PNG that was written to its end: signature first, IEND chunk last. Only those bytes
+// are read back, not the whole picture.
 bool isCompletePng(const std::string& path) {
-    const std::optional<std::string> read = eng::FileUtils::readFile(path);  // regular files only
-    if (!read) return false;
-    const std::string& bytes = *read;
     static const std::string signature = "\x89PNG\r\n\x1a\n";
     static const std::string iend("\0\0\0\0IEND\xae\x42\x60\x82", 12);
-    return bytes.size() > signature.size() + iend.size() && bytes.compare(0, signature.size(), signature) == 0 &&
-           bytes.compare(bytes.size() - iend.size(), iend.size(), iend) == 0;
+    if (!eng::FileUtils::shared().isFile(path)) return false;  // regular files only
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (!in || size <= static_cast<std::streamoff>(signature.size() + iend.size())) return false;
+    std::string head(signature.size(), '\0'), tail(iend.size(), '\0');
+    in.seekg(0);
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    in.seekg(size - static_cast<std::streamoff>(tail.size()));
+    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+    return in && head == signature && tail == iend;
 }
 
 // The opacity the node is drawn with: its own, times what cascading parents pass on.

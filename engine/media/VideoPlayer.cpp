@@ -12,6 +12,10 @@ extern "C" {
 
 #include <SDL.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -116,6 +120,8 @@ struct AudioRing {
 };
 
 AudioRing* g_sinkOwner = nullptr;  // main thread
+std::vector<const VideoPlayer*> g_players;  // main thread
+std::atomic<int> g_decoders{0};
 
 struct Picture {
     double pts = 0, dur = 0;
@@ -176,10 +182,19 @@ struct VideoPlayer::Decoder {
     double nextPts = 0;
     std::vector<uint8_t> audioOut;
 
+    Decoder() { ++g_decoders; }
     ~Decoder() {
         abort = true;
         cv.notify_all();
         if (thread.joinable()) thread.join();
+        --g_decoders;
+    }
+
+    size_t queuedBytes() {
+        std::lock_guard<std::mutex> lk(m);
+        size_t n = 0;
+        for (const Picture& p : pictures) n += p.planes.capacity();
+        return n;
     }
 
     static int interrupt(void* p) {
@@ -247,7 +262,9 @@ struct VideoPlayer::Decoder {
         if (!codec) return nullptr;
         AVCodecContext* c = avcodec_alloc_context3(codec);
         if (!c) return nullptr;
-        c->thread_count = 2;
+        // One thread: a picture of the game's movies decodes in about 2 ms, and every
+        // frame thread holds its own pictures in flight (about 11 MiB at 750 x 1622).
+        c->thread_count = 1;
         if (avcodec_parameters_to_context(c, st->codecpar) < 0 || avcodec_open2(c, codec, nullptr) < 0) {
             avcodec_free_context(&c);
             return nullptr;
@@ -376,6 +393,11 @@ struct VideoPlayer::Decoder {
         openingDone();
         if (ok) decodeLoop();
         closeAll();
+#ifdef __GLIBC__
+        // The codec's pictures went back to this thread's heap; hand them to the system
+        // here, off the main thread, rather than keep a movie's worth after it ends.
+        malloc_trim(0);
+#endif
     }
 
     void decodeLoop() {
@@ -445,7 +467,24 @@ struct VideoPlayer::Decoder {
     }
 };
 
-VideoPlayer::VideoPlayer() { anchor_ = {0.5f, 0.5f}; }
+VideoPlayer::VideoPlayer() {
+    anchor_ = {0.5f, 0.5f};
+    g_players.push_back(this);
+}
+
+VideoPlayer::Holdings VideoPlayer::heldByAllPlayers() {
+    Holdings h;
+    h.decoders = g_decoders.load();
+    for (const VideoPlayer* p : g_players) {
+        h.bytes += p->shownPlanes_.capacity();
+        if (p->decoder_) h.bytes += p->decoder_->queuedBytes();
+        if (p->texture_) {
+            const size_t pixels = static_cast<size_t>(p->textureW_) * static_cast<size_t>(p->textureH_);
+            h.bytes += p->textureFormat_ == SDL_PIXELFORMAT_IYUV ? pixels * 3 / 2 : pixels * 4;
+        }
+    }
+    return h;
+}
 
 VideoPlayer* VideoPlayer::create() {
     VideoPlayer* v = makeAuto<VideoPlayer>();
@@ -454,6 +493,7 @@ VideoPlayer* VideoPlayer::create() {
 }
 
 VideoPlayer::~VideoPlayer() {
+    g_players.erase(std::find(g_players.begin(), g_players.end(), this));
     stop();
     if (texture_ && sdlRenderer(Renderer::shared()) == sdlRenderer(textureOwner_)) {
         Renderer::shared().forgetTexture(texture_);

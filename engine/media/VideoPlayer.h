@@ -54,6 +54,14 @@ public:
     unsigned long framesShown() const { return framesShown_; }
     bool hasSound() const;
 
+    // What every player alive holds: decoders (each with its thread and codec), and the
+    // bytes of decoded pictures, queued or on show, and of their textures.
+    struct Holdings {
+        int decoders = 0;
+        size_t bytes = 0;
+    };
+    static Holdings heldByAllPlayers();
+
     void update(float dt) override;
     void draw(Renderer& r, const Affine& world, uint8_t opacity) override;
     void onExit() override;

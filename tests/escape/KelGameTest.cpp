@@ -11,6 +11,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Touch.h"
+#include "engine/media/VideoPlayer.h"
 #include "engine/platform/AssetAudit.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/Label.h"
@@ -83,6 +84,9 @@ TEST_F(GameTest, FirstLaunchPlaysTheOpeningWithTapsRefused) {
     EXPECT_EQ(g->getChildByName("KaloaOpening01"), nullptr);
     app.seconds(1.0);  // 14.5 s
     EXPECT_EQ(g->getChildByName("videoPlayer"), nullptr);
+    // The movie's decoder, pictures and texture went with it.
+    EXPECT_EQ(eng::VideoPlayer::heldByAllPlayers().decoders, 0);
+    EXPECT_EQ(eng::VideoPlayer::heldByAllPlayers().bytes, 0u);
     g->touchEventTool(g->btnLeft, eng::ui::TouchEventType::BEGAN);
     EXPECT_EQ(dirID, 2);
     EXPECT_EQ(game(), g);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <mutex>
 #include <regex>
@@ -200,6 +201,36 @@ TEST_F(VideoPlayerTest, StopAndRemovalEndPlaybackWithoutCompletion) {
         s.app.frames(120);
         EXPECT_FALSE(s.has(Ev::Completed));
         EXPECT_EQ(s.app.findNode("videoPlayer"), nullptr);
+    }
+}
+
+// A movie's decoder, its thread and its queued pictures go when it ends, however it
+// ends; the picture on show stays while the node does, and nothing once it is gone.
+TEST_F(VideoPlayerTest, APlayerHoldsNothingOnceItsMovieHasEndedAndItIsRemoved) {
+    const size_t onShow = 160 * 120 * 3 / 2 + 160 * 120 * 4;  // planes and texture of one picture
+    struct Ending {
+        const char* name;
+        std::function<void(Stage&)> end;
+    };
+    const Ending endings[] = {
+        {"completed", [](Stage& s) { s.runToEnd(); }},
+        {"stopped", [](Stage& s) { s.player->stop(); }},
+        {"removed", [](Stage& s) { s.player->removeFromParent(); }},
+    };
+    for (const Ending& e : endings) {
+        SCOPED_TRACE(e.name);
+        Stage s(Movies::get().plain.string());
+        s.app.frames(10);
+        VideoPlayer::Holdings playing = VideoPlayer::heldByAllPlayers();
+        EXPECT_EQ(playing.decoders, 1);
+        EXPECT_GT(playing.bytes, 0u);
+        e.end(s);
+        s.app.frames(1);
+        EXPECT_EQ(VideoPlayer::heldByAllPlayers().decoders, 0);
+        EXPECT_LE(VideoPlayer::heldByAllPlayers().bytes, onShow);
+        if (s.app.findNode("videoPlayer")) s.player->removeFromParent();
+        s.app.frames(1);
+        EXPECT_EQ(VideoPlayer::heldByAllPlayers().bytes, 0u);
     }
 }
 
