@@ -11,6 +11,10 @@
 
 namespace {
 
+constexpr float kLargeTitle = 30, kSmallTitle = 25;
+// Below this a title stops shrinking: still readable on a phone.
+constexpr float kSmallestTitle = 16;
+
 std::string buttonName(const std::string& movieName) { return std::to_string(B_sceneID) + "_" + movieName; }
 
 }  // namespace
@@ -48,10 +52,18 @@ eng::ui::Button* createMovieBtn(float x, float y, const std::string& movieName) 
         b->addChild(priceLabel, 0, "moviePrice");
         line = 0.6f * size.height;
     }
+    // The sizes were chosen for Japanese titles: one line at the large size, two at the
+    // small one. Longer titles of other languages take the small size as soon as they wrap,
+    // and shrink while they need more than two lines, or they run over the button's edge.
     const bool shortTitle = title.size() < 21;
-    eng::Label* titleLabel = KelD::createLabel(title, shortTitle ? 30 : 25);
-    if (!shortTitle) titleLabel->setAdditionalKerning(KelD::kerningFor(title, -6));
+    eng::Label* titleLabel = KelD::createLabel(title, shortTitle ? kLargeTitle : kSmallTitle);
     titleLabel->setWidth(0.7f * size.width);
+    if (!shortTitle || titleLabel->getStringNumLines() > 1) {
+        titleLabel->setFontSize(kSmallTitle);
+        titleLabel->setAdditionalKerning(KelD::kerningFor(title, -6));
+    }
+    for (float s = kSmallTitle; titleLabel->getStringNumLines() > 2 && s > kSmallestTitle;)
+        titleLabel->setFontSize(--s);
     titleLabel->setPosition(0.62f * size.width, line);
     b->addChild(titleLabel, 0, "movieTitle");
     return b;

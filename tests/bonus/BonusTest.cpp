@@ -221,6 +221,27 @@ TEST_F(Bonus, LongTitlesAreSmallerAndOnlyWideOnesTighter) {
     EXPECT_EQ(title->getAdditionalKerning(), 0);  // narrow letters would run together
 }
 
+TEST_F(Bonus, EveryTitleFitsItsButtonInEveryLanguage) {
+    start(0, 0, 0);
+    for (const char* lang : {"ja", "en", "ko", "fr", "it", "zh_cn", "zh_tw", "ru"}) {
+        KelD::setStr("loc", lang);
+        for (const std::string& movie : bonus::allMovies()) {
+            SCOPED_TRACE(std::string(lang) + " " + movie);
+            eng::ui::Button* b = createMovieBtn(0, 0, movie);
+            auto* title = dynamic_cast<eng::Label*>(b->getChildByName("movieTitle"));
+            ASSERT_NE(title, nullptr);
+            // One line at the large size, at most two at the small one: more runs over the edge.
+            EXPECT_LE(title->getStringNumLines(), title->getFontSize() > 25 ? 1 : 2);
+            EXPECT_GE(title->getFontSize(), 16.f);
+        }
+    }
+    KelD::setStr("loc", "en");
+    eng::ui::Button* wrapped = createMovieBtn(0, 0, "00beachRound");  // "Around the beach"
+    auto* title = dynamic_cast<eng::Label*>(wrapped->getChildByName("movieTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getFontSize(), 25);
+}
+
 TEST_F(Bonus, TheGuideCheckBoxStopsTheDialogForLaterMovies) {
     start(0, 0, 0);
     KelD::setIt("0_00beach", 1);
