@@ -40,16 +40,10 @@ void MovingCopies::endFrame() {
     }
 }
 
-void MovingCopies::forget(TextureHandle texture) {
-    std::erase_if(entries_, [&](const Entry& e) { return e.copy.texture == texture; });
-}
+void MovingCopies::forget(TextureHandle texture) { forgetEntriesOf(entries_, texture); }
 
 void MovingCopies::clear() { entries_.clear(); }
 
-size_t MovingCopies::bytes() const {
-    size_t n = 0;
-    for (const Entry& e : entries_) n += e.scaled.bytes();
-    return n;
-}
+size_t MovingCopies::bytes() const { return entryBytes(entries_, &Entry::scaled); }
 
 }  // namespace eng

@@ -6,6 +6,29 @@
 
 namespace eng {
 
+namespace {
+
+// `from` of `source` copied into `to` of `target` as it is (no blending, colour or
+// opacity), then, with `readBack`, `to` read into it; the render target is left as it was.
+bool copyPlainly(SDL_Renderer* r, SDL_Texture* source, const SDL_Rect& from, SDL_Texture* target, const SDL_Rect& to,
+                 Uint32 format, uint32_t* readBack) {
+    SDL_Texture* previous = SDL_GetRenderTarget(r);
+    bool ok = SDL_SetRenderTarget(r, target) == 0;
+    if (ok) {
+        SDL_RenderSetClipRect(r, nullptr);
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(source, 255, 255, 255);
+        SDL_SetTextureAlphaMod(source, 255);
+        ok = SDL_RenderCopy(r, source, &from, &to) == 0;
+        if (ok && readBack) ok = SDL_RenderReadPixels(r, &to, format, readBack, to.w * 4) == 0;
+        if (!readBack) SDL_RenderFlush(r);
+    }
+    SDL_SetRenderTarget(r, previous);
+    return ok;
+}
+
+}  // namespace
+
 TextureHandle scaleIntoTarget(RendererHandle handle, TextureHandle sourceHandle, const PixelRect& src, int w, int h) {
     SDL_Renderer* r = sdlRenderer(handle);
     SDL_Texture* source = sdlTexture(sourceHandle);
@@ -13,23 +36,19 @@ TextureHandle scaleIntoTarget(RendererHandle handle, TextureHandle sourceHandle,
     if (w <= 0 || h <= 0 || SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
     SDL_Texture* out = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!out) return nullptr;
-    SDL_Texture* previous = SDL_GetRenderTarget(r);
-    bool ok = SDL_SetRenderTarget(r, out) == 0;
-    if (ok) {
-        SDL_RenderSetClipRect(r, nullptr);
-        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(source, 255, 255, 255);
-        SDL_SetTextureAlphaMod(source, 255);
-        const SDL_Rect from = toSdl(src), to{0, 0, w, h};
-        ok = SDL_RenderCopy(r, source, &from, &to) == 0;
-        SDL_RenderFlush(r);
-    }
-    SDL_SetRenderTarget(r, previous);
-    if (!ok) {
+    if (!copyPlainly(r, source, toSdl(src), out, {0, 0, w, h}, format, nullptr)) {
         SDL_DestroyTexture(out);
         return nullptr;
     }
     return textureHandle(out);
+}
+
+uint32_t linearlyScaledFormat(TextureHandle texture) {
+    Uint32 format = 0;
+    if (SDL_QueryTexture(sdlTexture(texture), &format, nullptr, nullptr, nullptr) != 0) return 0;
+    const bool eightBitChannels = !SDL_ISPIXELFORMAT_FOURCC(format) && !SDL_ISPIXELFORMAT_INDEXED(format) &&
+                                  SDL_BYTESPERPIXEL(format) == 4 && format != SDL_PIXELFORMAT_ARGB2101010;
+    return eightBitChannels ? format : 0;
 }
 
 const uint32_t* TexturePixels::read(RendererHandle handle, TextureHandle sourceHandle, const PixelRect& rect) {
@@ -49,18 +68,8 @@ const uint32_t* TexturePixels::read(RendererHandle handle, TextureHandle sourceH
         if (!target_) return nullptr;
     }
     pixels_.resize(static_cast<size_t>(rect.w) * static_cast<size_t>(rect.h));
-    SDL_Texture* previous = SDL_GetRenderTarget(r);
-    bool ok = SDL_SetRenderTarget(r, sdlTexture(target_.get())) == 0;
-    if (ok) {
-        SDL_RenderSetClipRect(r, nullptr);
-        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(source, 255, 255, 255);
-        SDL_SetTextureAlphaMod(source, 255);
-        const SDL_Rect from = toSdl(rect), to{0, 0, rect.w, rect.h};
-        ok = SDL_RenderCopy(r, source, &from, &to) == 0 &&
-             SDL_RenderReadPixels(r, &to, format, pixels_.data(), rect.w * 4) == 0;
-    }
-    SDL_SetRenderTarget(r, previous);
+    const bool ok =
+        copyPlainly(r, source, toSdl(rect), sdlTexture(target_.get()), {0, 0, rect.w, rect.h}, format, pixels_.data());
     return ok ? pixels_.data() : nullptr;
 }
 

@@ -9,12 +9,6 @@
 
 namespace eng {
 
-// The formats SDL's linear scaler takes as they are: 4 bytes a pixel, 8 bits a channel.
-static bool scalesLinearly(Uint32 format) {
-    return !SDL_ISPIXELFORMAT_FOURCC(format) && !SDL_ISPIXELFORMAT_INDEXED(format) && SDL_BYTESPERPIXEL(format) == 4 &&
-           format != SDL_PIXELFORMAT_ARGB2101010;
-}
-
 TextureHandle ScaledStrips::strip(RendererHandle r, const Copy& copy, const std::vector<Rows>& rows) {
     auto it = std::find_if(entries_.begin(), entries_.end(),
                            [&](const Entry& e) { return e.copy == copy && e.rows == rows; });
@@ -39,10 +33,8 @@ TextureHandle ScaledStrips::strip(RendererHandle r, const Copy& copy, const std:
 // whole scaling would have there, straight into the strip; the same format keeps the
 // copy's blending as it was.
 ScaledTexture ScaledStrips::build(RendererHandle handle, const Copy& copy, const std::vector<Rows>& rows) {
-    Uint32 format = 0;
-    if (SDL_QueryTexture(sdlTexture(copy.texture), &format, nullptr, nullptr, nullptr) != 0 ||
-        !scalesLinearly(format) || copy.w <= 0 || copy.h <= 0)
-        return {};
+    const Uint32 format = linearlyScaledFormat(copy.texture);
+    if (!format || copy.w <= 0 || copy.h <= 0) return {};
     int total = 0;
     for (const Rows& b : rows) {
         if (b.y0 < 0 || b.y1 > copy.h || b.y1 <= b.y0) return {};
@@ -71,29 +63,16 @@ ScaledTexture ScaledStrips::build(RendererHandle handle, const Copy& copy, const
 
 void ScaledStrips::endFrame() {
     ++frame_;
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->used) {
-            it->used = false;
-            ++it;
-            continue;
-        }
-        it = entries_.erase(it);
-    }
+    dropUnusedEntries(entries_);
 }
 
-void ScaledStrips::forget(TextureHandle texture) {
-    std::erase_if(entries_, [&](const Entry& e) { return e.copy.texture == texture; });
-}
+void ScaledStrips::forget(TextureHandle texture) { forgetEntriesOf(entries_, texture); }
 
 void ScaledStrips::clear() {
     entries_.clear();
     source_.clear();
 }
 
-size_t ScaledStrips::bytes() const {
-    size_t n = 0;
-    for (const Entry& e : entries_) n += e.strip.bytes();
-    return n;
-}
+size_t ScaledStrips::bytes() const { return entryBytes(entries_, &Entry::strip); }
 
 }  // namespace eng

@@ -45,11 +45,8 @@ TrimmedCopies::Part TrimmedCopies::part(RendererHandle r, const Copy& copy) {
     if (copy.src.w <= 0 || copy.src.h <= 0 || copy.w <= 0 || copy.h <= 0 || s.w <= 0 || s.h <= 0) return result;
     // The part keeps the picture's format: SDL scales in it (channel by channel, so the
     // order does not matter) and picks its blend by it.
-    Uint32 format = 0;
-    if (SDL_QueryTexture(sdlTexture(copy.texture), &format, nullptr, nullptr, nullptr) != 0 ||
-        SDL_BYTESPERPIXEL(format) != 4 || SDL_PIXELTYPE(format) != SDL_PIXELTYPE_PACKED32 ||
-        SDL_PIXELLAYOUT(format) != SDL_PACKEDLAYOUT_8888)
-        return result;
+    const Uint32 format = linearlyScaledFormat(copy.texture);
+    if (!format) return result;
     const int ax = std::max(s.x - copy.src.x, 0), bx = std::min(s.x + s.w - copy.src.x, copy.src.w);
     const int ay = std::max(s.y - copy.src.y, 0), by = std::min(s.y + s.h - copy.src.y, copy.src.h);
     const Span cols = outputsReaching(ax, bx, copy.src.w, copy.w), rows = outputsReaching(ay, by, copy.src.h, copy.h);
@@ -87,16 +84,9 @@ TrimmedCopies::Part TrimmedCopies::part(RendererHandle r, const Copy& copy) {
     return result;
 }
 
-bool TrimmedCopies::endFrame() {
-    const size_t before = entries_.size();
-    std::erase_if(entries_, [](const Entry& e) { return !e.used; });
-    for (Entry& e : entries_) e.used = false;
-    return entries_.size() != before;
-}
+bool TrimmedCopies::endFrame() { return dropUnusedEntries(entries_); }
 
-void TrimmedCopies::forget(TextureHandle texture) {
-    std::erase_if(entries_, [&](const Entry& e) { return e.copy.texture == texture; });
-}
+void TrimmedCopies::forget(TextureHandle texture) { forgetEntriesOf(entries_, texture); }
 
 void TrimmedCopies::clear() { entries_.clear(); }
 

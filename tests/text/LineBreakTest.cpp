@@ -24,6 +24,12 @@ std::vector<std::string> wrap(const std::string& utf8, float maxWidth) {
 
 using Lines = std::vector<std::string>;
 
+struct WrapCase {
+    const char* text;
+    float width;
+    Lines lines;
+};
+
 TEST(BreakLines, EveryLanguageOfTheGame) {
     struct Case {
         const char* language;
@@ -47,12 +53,7 @@ TEST(BreakLines, EveryLanguageOfTheGame) {
 }
 
 TEST(BreakLines, NewlinesSpacesAndWordsLongerThanTheLine) {
-    struct Case {
-        const char* text;
-        float width;
-        Lines lines;
-    };
-    const Case cases[] = {
+    const WrapCase cases[] = {
         {"one  \ntwo", 100, {"one", "two"}},         // spaces before a newline are dropped
         {"a\n\nb", 100, {"a", "", "b"}},             // an empty paragraph is an empty line
         {"", 100, {""}},
@@ -62,18 +63,13 @@ TEST(BreakLines, NewlinesSpacesAndWordsLongerThanTheLine) {
         {"no limit at all", std::numeric_limits<float>::infinity(), {"no limit at all"}},
         {"x", 0.5f, {"x"}},                          // a line always holds one character
     };
-    for (const Case& c : cases) EXPECT_EQ(wrap(c.text, c.width), c.lines) << c.text;
+    for (const WrapCase& c : cases) EXPECT_EQ(wrap(c.text, c.width), c.lines) << c.text;
 }
 
 // A paragraph never ends on a lone word ending: the last break moves back, to where a
 // phrase starts when one leaves the line above at least half full.
 TEST(BreakLines, TheLastLineKeepsMoreThanAWordEnding) {
-    struct Case {
-        const char* text;
-        float width;
-        Lines lines;
-    };
-    const Case cases[] = {
+    const WrapCase cases[] = {
         // The new-game confirmation, 15 wide characters a line.
         {"今までのデータが全て消去されます。", 30, {"今までのデータが全て", "消去されます。"}},
         {"本当に最初からやり直しますか？", 28, {"本当に最初からやり", "直しますか？"}},
@@ -85,7 +81,7 @@ TEST(BreakLines, TheLastLineKeepsMoreThanAWordEnding) {
         {"今までのデータが全て消去されます", 24, {"今までのデータが全て消去", "されます"}},
         {"Il a dit oui.", 11, {"Il a dit", "oui."}},
     };
-    for (const Case& c : cases) EXPECT_EQ(wrap(c.text, c.width), c.lines) << c.text;
+    for (const WrapCase& c : cases) EXPECT_EQ(wrap(c.text, c.width), c.lines) << c.text;
 }
 
 TEST(BreakLines, WidthsComeFromTheAdvancesGiven) {
